@@ -1,0 +1,158 @@
+#include "database.h"
+
+#include "dberror.h"
+#include "statement.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+QString errorText(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+} // namespace
+
+bool Database::isServerLocation(const QString &location)
+{
+    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+           || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+Database::Database(const QString &location, std::unique_ptr<Dialect> dialect)
+    : m_location(location),
+      m_connectionName(QStringLiteral("rovanex-%1").arg(connectionCounter.fetchAndAddRelaxed(1))),
+      m_dialect(std::move(dialect))
+{
+}
+
+Database::~Database()
+{
+    if (m_db.isOpen())
+        m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::unique_ptr<Database> Database::open(const QString &location)
+{
+    if (!isServerLocation(location)) {
+        const QFileInfo fi(location);
+        if (!fi.exists())
+            throw DbError(QStringLiteral("Файл базы данных не найден: %1").arg(location));
+        if (fi.isDir())
+            throw DbError(QStringLiteral("Путь указывает на папку, а не на файл базы данных: %1")
+                              .arg(location));
+        if (!fi.isReadable())
+            throw DbError(QStringLiteral("Нет доступа к файлу базы данных: %1").arg(location));
+    }
+    return openForCreation(location);
+}
+
+std::unique_ptr<Database> Database::openForCreation(const QString &location)
+{
+    std::unique_ptr<Database> db(new Database(
+        location, isServerLocation(location) ? Dialect::postgres() : Dialect::sqlite()));
+    db->connect();
+    return db;
+}
+
+void Database::connect()
+{
+    m_db = QSqlDatabase::addDatabase(m_dialect->driver(), m_connectionName);
+    if (!m_db.isValid())
+        throw DbError(QStringLiteral("Драйвер базы данных %1 не установлен.").arg(m_dialect->driver()));
+    if (isServerLocation(m_location)) {
+        const QUrl url(m_location);
+        if (!url.isValid())
+            throw DbError(QStringLiteral("Неверный адрес сервера базы данных: %1").arg(displayLocation()));
+        QString db = url.path();
+        if (db.startsWith(u'/'))
+            db.remove(0, 1);
+        m_db.setDatabaseName(db);
+        m_db.setUserName(url.userName());
+        m_db.setPassword(url.password());
+        m_db.setHostName(url.host());
+        if (url.port() > 0)
+            m_db.setPort(url.port());
+        QStringList options;
+        const QUrlQuery query(url);
+        for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+            if (key == QLatin1String("host"))
+                m_db.setHostName(value); // a socket folder
+            else if (key == QLatin1String("user"))
+                m_db.setUserName(value);
+            else if (key == QLatin1String("password"))
+                m_db.setPassword(value);
+            else if (key == QLatin1String("port"))
+                m_db.setPort(value.toInt());
+            else
+                options << key + u'=' + value;
+        }
+        options << QStringLiteral("connect_timeout=10");
+        m_db.setConnectOptions(options.join(u';'));
+    } else {
+        m_db.setDatabaseName(m_location);
+        // Other workstations may hold the file for a moment; wait instead of failing.
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    if (!m_db.open())
+        throw DbError(QStringLiteral("Не удалось открыть базу данных %1:\n%2")
+                          .arg(displayLocation(), errorText(m_db.lastError())));
+    try {
+        m_dialect->prepareConnection(m_db);
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("Не удалось открыть базу данных %1:\n%2")
+                          .arg(displayLocation(), e.message()));
+    }
+}
+
+QString Database::displayLocation() const
+{
+    if (!isServerLocation(m_location))
+        return m_location;
+    QUrl url(m_location);
+    url.setPassword(QString());
+    QUrlQuery q(url);
+    if (q.hasQueryItem(QStringLiteral("password"))) {
+        q.removeAllQueryItems(QStringLiteral("password"));
+        url.setQuery(q);
+    }
+    return url.toString();
+}
+
+void Database::execRaw(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        throw DbError(errorText(q.lastError()));
+}
+
+bool Database::tableExists(const QString &name)
+{
+    Statement q(*this, m_dialect->tableExistsQuery());
+    q.bind(QStringLiteral("Имя"), name);
+    q.exec();
+    return q.next() && q.integer(QStringLiteral("cnt")) > 0;
+}
+
+void Database::begin()
+{
+    execRaw(m_dialect->beginTransaction());
+}
+
+void Database::commit() { execRaw(QStringLiteral("COMMIT")); }
+
+void Database::rollback() noexcept
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK"));
+}

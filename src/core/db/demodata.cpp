@@ -1,0 +1,230 @@
+#include "demodata.h"
+
+#include "auth/password.h"
+#include "database.h"
+#include "statement.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+namespace {
+
+QString pad8(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
+
+struct Route
+{
+    const char16_t *from;
+    const char16_t *to;
+    const char16_t *name;
+    int hour;
+    int minute;
+    double price;
+};
+
+const Route kRoutes[] = {
+    {u"Тула", u"Москва", u"Тула — Москва", 6, 40, 650},
+    {u"Тула", u"Калуга", u"Тула — Калуга", 8, 15, 520},
+    {u"Тула", u"Рязань", u"Тула — Рязань", 9, 30, 780},
+    {u"Тула", u"Орёл", u"Тула — Орёл", 12, 5, 690},
+    {u"Тула", u"Новомосковск", u"Тула — Новомосковск", 14, 50, 210},
+    {u"Москва", u"Тула", u"Москва — Тула", 18, 20, 650},
+};
+
+const char16_t *const kPassengers[] = {
+    u"Иванов Пётр Сергеевич",   u"Смирнова Ольга Ивановна", u"Кузнецов Андрей Викторович",
+    u"Попова Елена Андреевна",  u"Васильев Игорь Олегович", u"Соколова Анна Павловна",
+    u"Михайлов Денис Юрьевич",  u"Новикова Татьяна Петровна", u"Фёдоров Алексей Ильич",
+    u"Морозова Ирина Сергеевна", u"Волков Николай Петрович", u"Алексеева Юлия Дмитриевна",
+    u"Лебедев Сергей Андреевич", u"Семёнова Мария Олеговна", u"Егоров Виктор Николаевич",
+    u"Павлова Светлана Игоревна", u"Козлов Артём Романович", u"Степанова Дарья Алексеевна",
+};
+
+class Writer
+{
+public:
+    explicit Writer(Database &db) : m_db(db) {}
+
+    int insert(const QString &sql, const QList<QPair<QString, QVariant>> &values)
+    {
+        Statement q(m_db, sql);
+        for (const auto &[name, value] : values)
+            q.bind(name, value);
+        q.exec();
+        return ++m_lastIds[sql.section(u' ', 2, 2)];
+    }
+
+private:
+    Database &m_db;
+    QHash<QString, int> m_lastIds; // every table is empty before the demo rows
+};
+
+} // namespace
+
+namespace DemoData {
+
+void write(Database &db)
+{
+    Database::Transaction tx(db);
+    Writer w(db);
+    const QString typeSql = QStringLiteral("INSERT INTO ТС (ТипТС, Мест, БезМест) VALUES (:ТипТС, :Мест, :БезМест)");
+    const int ikarus = w.insert(typeSql, {{QStringLiteral("ТипТС"), QStringLiteral("Икарус-256")}, {QStringLiteral("Мест"), 45}, {QStringLiteral("БезМест"), 5}});
+    const int paz = w.insert(typeSql, {{QStringLiteral("ТипТС"), QStringLiteral("ПАЗ-3205")}, {QStringLiteral("Мест"), 25}, {QStringLiteral("БезМест"), 10}});
+    const int sprinter = w.insert(typeSql, {{QStringLiteral("ТипТС"), QStringLiteral("Mercedes Sprinter")}, {QStringLiteral("Мест"), 18}, {QStringLiteral("БезМест"), 2}});
+
+    const QString vehicleSql = QStringLiteral("INSERT INTO Транспорт (Марка, Номер, ТС_ID, Описание) VALUES (:Марка, :Номер, :ТС_ID, :Описание)");
+    struct V { const char16_t *make, *plate; int type; const char16_t *driver, *phone; };
+    const V vehicles[] = {
+        {u"Икарус 256.54", u"А123ВС 71", ikarus, u"Громов Василий Петрович", u"+7 910 555-12-34"},
+        {u"ПАЗ 32053", u"К456МН 71", paz, u"Орлов Сергей Николаевич", u"+7 920 555-43-21"},
+        {u"Mercedes-Benz 515", u"Т789ОР 77", sprinter, u"Белов Антон Игоревич", u"+7 903 555-77-88"},
+        {u"Икарус 250", u"В321АА 71", ikarus, u"Зайцев Михаил Юрьевич", u"+7 915 555-90-01"},
+    };
+    QList<QPair<int, int>> vehicleDrivers; // vehicle, driver
+    for (const V &v : vehicles) {
+        const int id = w.insert(vehicleSql, {{QStringLiteral("Марка"), QString::fromUtf16(v.make)}, {QStringLiteral("Номер"), QString::fromUtf16(v.plate)}, {QStringLiteral("ТС_ID"), v.type}, {QStringLiteral("Описание"), QStringLiteral("Рабочий автобус парка")}});
+        const int driver = w.insert(QStringLiteral("INSERT INTO Водители (Транспорт_ID, Водитель, Связь) VALUES (:Транспорт_ID, :Водитель, :Связь)"),
+                                    {{QStringLiteral("Транспорт_ID"), id}, {QStringLiteral("Водитель"), QString::fromUtf16(v.driver)}, {QStringLiteral("Связь"), QString::fromUtf16(v.phone)}});
+        vehicleDrivers.append({id, driver});
+    }
+    QHash<int, int> typeOfVehicle{{1, ikarus}, {2, paz}, {3, sprinter}, {4, ikarus}};
+    QHash<int, int> seatsOfType{{ikarus, 45}, {paz, 25}, {sprinter, 18}};
+
+    const QString pointSql = QStringLiteral("INSERT INTO ТочкиПродаж (Точка, Умолчание) VALUES (:Точка, :Умолчание)");
+    const int mainPoint = w.insert(pointSql, {{QStringLiteral("Точка"), QStringLiteral("Автовокзал «Центральный»")}, {QStringLiteral("Умолчание"), true}});
+    const int secondPoint = w.insert(pointSql, {{QStringLiteral("Точка"), QStringLiteral("Касса №2 (Заречье)")}, {QStringLiteral("Умолчание"), false}});
+
+    const QString timetableSql = QStringLiteral(
+        "INSERT INTO Расписание (День, ВремяОтправления, Отправление, Назначение, DefНазвРейс, ТС_ID, Def_Транспорт_ID, Def_Стоимость) "
+        "VALUES (:День, :ВремяОтправления, :Отправление, :Назначение, :DefНазвРейс, :ТС_ID, :Def_Транспорт_ID, :Def_Стоимость)");
+    QList<int> timetableIds;
+    for (int i = 0; i < int(std::size(kRoutes)); ++i) {
+        const Route &r = kRoutes[i];
+        const int vehicle = vehicleDrivers.at(i % vehicleDrivers.size()).first;
+        timetableIds << w.insert(timetableSql, {{QStringLiteral("День"), i % 3 == 0 ? 0 : (i % 7) + 1},
+                                                {QStringLiteral("ВремяОтправления"), QDateTime(QDate(1899, 12, 30), QTime(r.hour, r.minute))},
+                                                {QStringLiteral("Отправление"), QString::fromUtf16(r.from)},
+                                                {QStringLiteral("Назначение"), QString::fromUtf16(r.to)},
+                                                {QStringLiteral("DefНазвРейс"), QString::fromUtf16(r.name)},
+                                                {QStringLiteral("ТС_ID"), typeOfVehicle.value(vehicle)},
+                                                {QStringLiteral("Def_Транспорт_ID"), vehicle},
+                                                {QStringLiteral("Def_Стоимость"), r.price}});
+    }
+
+    const QString expenseSql = QStringLiteral("INSERT INTO Расходы (Расход, СуммаПоУмолчанию) VALUES (:Расход, :СуммаПоУмолчанию)");
+    const int fuel = w.insert(expenseSql, {{QStringLiteral("Расход"), QStringLiteral("Топливо")}, {QStringLiteral("СуммаПоУмолчанию"), 3500.0}});
+    w.insert(expenseSql, {{QStringLiteral("Расход"), QStringLiteral("Мойка автобуса")}, {QStringLiteral("СуммаПоУмолчанию"), 400.0}});
+    const int parking = w.insert(expenseSql, {{QStringLiteral("Расход"), QStringLiteral("Стоянка")}, {QStringLiteral("СуммаПоУмолчанию"), 150.0}});
+    w.insert(expenseSql, {{QStringLiteral("Расход"), QStringLiteral("Суточные водителя")}, {QStringLiteral("СуммаПоУмолчанию"), 700.0}});
+
+    const QString clientSql = QStringLiteral("INSERT INTO Клиенты (Клиент, Телефон, Дополнительно, DR, DOC, DocNum) VALUES (:Клиент, :Телефон, :Дополнительно, :DR, :DOC, :DocNum)");
+    w.insert(clientSql, {{QStringLiteral("Клиент"), QStringLiteral("Д'Артаньян Шарль")}, {QStringLiteral("Телефон"), QStringLiteral("+7 916 555-00-01")}, {QStringLiteral("Дополнительно"), QStringLiteral("Постоянный клиент")}, {QStringLiteral("DR"), QStringLiteral("12.05.1980, г. Тула")}, {QStringLiteral("DOC"), QStringLiteral("Паспорт гражданина РФ")}, {QStringLiteral("DocNum"), QStringLiteral("7005 № 12345678")}});
+    w.insert(clientSql, {{QStringLiteral("Клиент"), QStringLiteral("Ковалёва Наталья Викторовна")}, {QStringLiteral("Телефон"), QStringLiteral("+7 906 555-22-33")}, {QStringLiteral("Дополнительно"), QString()}, {QStringLiteral("DR"), QStringLiteral("03.11.1975, г. Калуга")}, {QStringLiteral("DOC"), QStringLiteral("Паспорт гражданина РФ")}, {QStringLiteral("DocNum"), QStringLiteral("2901 № 87654321")}});
+
+    // Statuses 2 and 3 and their users; status 1 and admin exist already.
+    const QString statusSql = QStringLiteral("INSERT INTO Статусы (Название) VALUES (:Название)");
+    const int cashier = w.insert(statusSql, {{QStringLiteral("Название"), QStringLiteral("Кассир")}}) + 1;
+    const int senior = w.insert(statusSql, {{QStringLiteral("Название"), QStringLiteral("Старший кассир")}}) + 1;
+    const QString permSql = QStringLiteral("INSERT INTO Полномочия (Status_ID, Поле, Изменение) VALUES (:Status_ID, :Поле, :Изменение)");
+    for (const char16_t *key : {u"UserManager", u"StatusManager", u"DataBase", u"ToDeleteWay", u"AssuranceEdit", u"BeforeEdit", u"GoToArchive"})
+        w.insert(permSql, {{QStringLiteral("Status_ID"), cashier}, {QStringLiteral("Поле"), QString::fromUtf16(key)}, {QStringLiteral("Изменение"), false}});
+    for (const char16_t *key : {u"UserManager", u"StatusManager"})
+        w.insert(permSql, {{QStringLiteral("Status_ID"), senior}, {QStringLiteral("Поле"), QString::fromUtf16(key)}, {QStringLiteral("Изменение"), false}});
+    const QString userSql = QStringLiteral("INSERT INTO Пользователи (ФИО, Логин, Пароль, Статус_ID) VALUES (:ФИО, :Логин, :Пароль, :Статус_ID)");
+    const int kassaUser = w.insert(userSql, {{QStringLiteral("ФИО"), QStringLiteral("Петрова Анна Сергеевна")}, {QStringLiteral("Логин"), QStringLiteral("kassa")}, {QStringLiteral("Пароль"), Password::hash(QStringLiteral("kassa"))}, {QStringLiteral("Статус_ID"), cashier}}) + 1;
+    w.insert(userSql, {{QStringLiteral("ФИО"), QStringLiteral("Сидоров Олег Иванович")}, {QStringLiteral("Логин"), QStringLiteral("Старший")}, {QStringLiteral("Пароль"), Password::hash(QStringLiteral("senior"))}, {QStringLiteral("Статус_ID"), senior}});
+
+    // Trips from ten days back to two weeks ahead.
+    QRandomGenerator rng(20261212);
+    const QDate today = QDate::currentDate();
+    const QString tripSql = QStringLiteral(
+        "INSERT INTO Рейсы (Расписание_ID, ДатаВремя, СтОтправления, СтНазначения, НазвРейса, TC_ID, Транспорт_ID, Водитель_ID, ПутевойЛист, Автор_ID) "
+        "VALUES (:Расписание_ID, :ДатаВремя, :СтОтправления, :СтНазначения, :НазвРейса, :TC_ID, :Транспорт_ID, :Водитель_ID, :ПутевойЛист, :Автор_ID)");
+    const QString ticketSql = QStringLiteral(
+        "INSERT INTO Билеты (Рейс_ID, Место, Точка_ID, Покупатель, Телефон, N_Пасад_Билет, Стоимость, N_Багаж_Билет, Багаж, Предварит, Куплено, Примечание, DR, DOC, DocNum) "
+        "VALUES (:Рейс_ID, :Место, :Точка_ID, :Покупатель, :Телефон, :N_Пасад_Билет, :Стоимость, :N_Багаж_Билет, :Багаж, :Предварит, :Куплено, :Примечание, :DR, :DOC, :DocNum)");
+    Statement ticket(db, ticketSql);
+    Statement ret(db, QStringLiteral("INSERT INTO Возвраты (Билет_ID, ДатаВремяВозврата, СуммаПокупки, СуммаВозврата, ПримечаниеВозврата) "
+                                     "VALUES (:Билет_ID, :ДатаВремяВозврата, :СуммаПокупки, :СуммаВозврата, :ПримечаниеВозврата)"));
+    Statement spend(db, QStringLiteral("INSERT INTO Расходные (Рейс_ID, Расход_ID, Расходные) VALUES (:Рейс_ID, :Расход_ID, :Расходные)"));
+    Statement archive(db, QStringLiteral("UPDATE Рейсы SET Архив = TRUE WHERE ID = :ID"));
+    int ticketId = 0;
+    qint64 ticketNumber = 0;
+    qint64 baggageNumber = 0;
+    int tripNo = 0;
+    for (int day = -10; day <= 13; ++day) {
+        for (int k = 0; k < 2; ++k) {
+            const int ri = (day + 10 + k * 3) % int(std::size(kRoutes));
+            const Route &r = kRoutes[ri];
+            const auto [vehicle, driver] = vehicleDrivers.at((tripNo + k) % vehicleDrivers.size());
+            const int type = typeOfVehicle.value(vehicle);
+            const QDate date = today.addDays(day);
+            const int tripId = w.insert(tripSql, {{QStringLiteral("Расписание_ID"), timetableIds.at(ri)},
+                                                  {QStringLiteral("ДатаВремя"), QDateTime(date, QTime(r.hour, r.minute))},
+                                                  {QStringLiteral("СтОтправления"), QString::fromUtf16(r.from)},
+                                                  {QStringLiteral("СтНазначения"), QString::fromUtf16(r.to)},
+                                                  {QStringLiteral("НазвРейса"), QString::fromUtf16(r.name)},
+                                                  {QStringLiteral("TC_ID"), type},
+                                                  {QStringLiteral("Транспорт_ID"), vehicle},
+                                                  {QStringLiteral("Водитель_ID"), driver},
+                                                  {QStringLiteral("ПутевойЛист"), QStringLiteral("%1 %2").arg(date.toString(QStringLiteral("dd.MM.yyyy"))).arg(r.hour + 3, 2, 10, QLatin1Char('0')) + QStringLiteral(":00")},
+                                                  {QStringLiteral("Автор_ID"), tripNo % 3 == 0 ? kassaUser : 1}});
+            ++tripNo;
+            if (day < -7)
+                archive.bind(QStringLiteral("ID"), tripId).exec();
+            spend.bind(QStringLiteral("Рейс_ID"), tripId).bind(QStringLiteral("Расход_ID"), fuel).bind(QStringLiteral("Расходные"), 3200.0 + 50 * (tripNo % 7)).exec();
+            if (tripNo % 4 == 0)
+                spend.bind(QStringLiteral("Рейс_ID"), tripId).bind(QStringLiteral("Расход_ID"), parking).bind(QStringLiteral("Расходные"), 150.0).exec();
+
+            const int seats = seatsOfType.value(type);
+            // Fuller trips in the past, emptier far ahead.
+            const double fill = day <= 0 ? 0.75 : day < 5 ? 0.45 : 0.15;
+            for (int place = 1; place <= seats + 2; ++place) {
+                if (place > seats && rng.bounded(4) != 0)
+                    continue;
+                if (rng.generateDouble() > fill)
+                    continue;
+                const int roll = int(rng.bounded(100));
+                const bool booked = roll < 15 && day >= 0;
+                const bool returned = roll >= 92;
+                const bool advance = !booked && roll >= 15 && roll < 35 && day > 0;
+                const QDate soldOn = date.addDays(-int(rng.bounded(4)) - (advance ? 3 : 0));
+                const QString passenger = QString::fromUtf16(kPassengers[rng.bounded(int(std::size(kPassengers)))]);
+                const bool baggage = !booked && !returned && rng.bounded(6) == 0;
+                ticket.bind(QStringLiteral("Рейс_ID"), tripId)
+                    .bind(QStringLiteral("Место"), place)
+                    .bind(QStringLiteral("Точка_ID"), rng.bounded(5) == 0 ? secondPoint : mainPoint)
+                    .bind(QStringLiteral("Покупатель"), returned ? QString() : passenger)
+                    .bind(QStringLiteral("Телефон"), returned ? QString() : QStringLiteral("+7 9%1").arg(rng.bounded(100000000, 999999999)))
+                    .bind(QStringLiteral("N_Пасад_Билет"), booked || returned ? QVariant() : QVariant(pad8(++ticketNumber)))
+                    .bind(QStringLiteral("Стоимость"), booked || returned ? 0.0 : r.price)
+                    .bind(QStringLiteral("N_Багаж_Билет"), baggage ? QVariant(pad8(++baggageNumber)) : QVariant())
+                    .bind(QStringLiteral("Багаж"), baggage ? 100.0 : 0.0)
+                    .bind(QStringLiteral("Предварит"), advance)
+                    .bind(QStringLiteral("Куплено"), booked || returned ? QVariant() : QVariant(soldOn.startOfDay()))
+                    .bind(QStringLiteral("Примечание"), returned ? QString() : QString::fromUtf16(r.to))
+                    .bind(QStringLiteral("DR"), QString())
+                    .bind(QStringLiteral("DOC"), QString())
+                    .bind(QStringLiteral("DocNum"), QString())
+                    .exec();
+                ++ticketId;
+                if (returned) {
+                    ++ticketNumber; // the returned sale had taken a number
+                    ret.bind(QStringLiteral("Билет_ID"), ticketId)
+                        .bind(QStringLiteral("ДатаВремяВозврата"), QDateTime(soldOn.addDays(1), QTime(10, 30)))
+                        .bind(QStringLiteral("СуммаПокупки"), r.price)
+                        .bind(QStringLiteral("СуммаВозврата"), r.price * 0.85)
+                        .bind(QStringLiteral("ПримечаниеВозврата"), QStringLiteral("Возврат по заявлению пассажира"))
+                        .exec();
+                }
+            }
+        }
+    }
+    const QString constSql = QStringLiteral("UPDATE Константы SET Значение = :Значение WHERE Константа = :Константа");
+    Statement c(db, constSql);
+    c.bind(QStringLiteral("Значение"), QString::number(ticketNumber)).bind(QStringLiteral("Константа"), QStringLiteral("НомерБилета")).exec();
+    c.bind(QStringLiteral("Значение"), QStringLiteral("12,50")).bind(QStringLiteral("Константа"), QStringLiteral("СтрахВзнос")).exec();
+    c.bind(QStringLiteral("Значение"), QStringLiteral("30")).bind(QStringLiteral("Константа"), QStringLiteral("Предварит")).exec();
+    tx.commit();
+}
+
+} // namespace DemoData

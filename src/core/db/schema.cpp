@@ -1,0 +1,271 @@
+#include "schema.h"
+
+#include "auth/password.h"
+#include "database.h"
+#include "dberror.h"
+#include "demodata.h"
+#include "statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+struct Column
+{
+    const char16_t *name;
+    enum Kind { Id, Integer, Number, Boolean, DateTime, Text } kind;
+    const char *defaultValue = nullptr; // TRUE, FALSE, NOW or a literal
+};
+
+struct Table
+{
+    const char16_t *name;
+    std::initializer_list<Column> columns;
+    std::initializer_list<const char16_t *> indexes; // columns that lists, joins and reports use
+};
+
+using K = Column::Kind;
+
+const std::initializer_list<Table> &tables()
+{
+    static const std::initializer_list<Table> all = {
+        {u"Рейсы",
+         {{u"ID", K::Id},
+          {u"Расписание_ID", K::Integer},
+          {u"ДатаВремя", K::DateTime},
+          {u"СтОтправления", K::Text},
+          {u"СтНазначения", K::Text},
+          {u"НазвРейса", K::Text},
+          {u"TC_ID", K::Integer},
+          {u"Транспорт_ID", K::Integer},
+          {u"Водитель_ID", K::Integer},
+          {u"ПутевойЛист", K::Text},
+          {u"Автор_ID", K::Integer},
+          {u"Архив", K::Boolean, "FALSE"},
+          {u"Создано", K::DateTime, "NOW"},
+          // Seat counts kept current by triggers on Билеты (see the dialects).
+          {u"Занято", K::Integer, "0"},
+          {u"Продано", K::Integer, "0"}},
+         {u"Расписание_ID", u"ДатаВремя", u"TC_ID", u"Транспорт_ID", u"Водитель_ID", u"Автор_ID",
+          u"Архив", u"Создано"}},
+        {u"Билеты",
+         {{u"ID", K::Id},
+          {u"Рейс_ID", K::Integer},
+          {u"Место", K::Integer},
+          {u"Точка_ID", K::Integer},
+          {u"Покупатель", K::Text},
+          {u"Телефон", K::Text},
+          {u"N_Пасад_Билет", K::Text},
+          {u"Стоимость", K::Number},
+          {u"N_Багаж_Билет", K::Text},
+          {u"Багаж", K::Number},
+          {u"Предварит", K::Boolean, "FALSE"},
+          {u"Куплено", K::DateTime},
+          {u"Примечание", K::Text},
+          {u"DR", K::Text},
+          {u"DOC", K::Text},
+          {u"DocNum", K::Text}},
+         {u"Рейс_ID", u"Точка_ID", u"Куплено", u"N_Багаж_Билет"}},
+        {u"Возвраты",
+         {{u"ID", K::Id},
+          {u"Билет_ID", K::Integer},
+          {u"ДатаВремяВозврата", K::DateTime},
+          {u"СуммаПокупки", K::Number},
+          {u"СуммаВозврата", K::Number},
+          {u"ПримечаниеВозврата", K::Text}},
+         {u"Билет_ID", u"ДатаВремяВозврата"}},
+        {u"Расписание",
+         {{u"ID", K::Id},
+          {u"День", K::Integer},
+          {u"ВремяОтправления", K::DateTime},
+          {u"Отправление", K::Text},
+          {u"Назначение", K::Text},
+          {u"DefНазвРейс", K::Text},
+          {u"ТС_ID", K::Integer},
+          {u"Def_Транспорт_ID", K::Integer},
+          {u"Def_Стоимость", K::Number}},
+         {u"День", u"ТС_ID", u"Def_Транспорт_ID"}},
+        {u"ТС",
+         {{u"ID", K::Id}, {u"ТипТС", K::Text}, {u"Мест", K::Integer}, {u"БезМест", K::Integer}},
+         {u"ТипТС"}},
+        {u"Транспорт",
+         {{u"ID", K::Id},
+          {u"Марка", K::Text},
+          {u"Номер", K::Text},
+          {u"ТС_ID", K::Integer},
+          {u"Описание", K::Text}},
+         {u"Номер", u"ТС_ID"}},
+        {u"Водители",
+         {{u"ID", K::Id},
+          {u"Транспорт_ID", K::Integer},
+          {u"Водитель", K::Text},
+          {u"Связь", K::Text}},
+         {u"Транспорт_ID", u"Водитель"}},
+        {u"ТочкиПродаж",
+         {{u"ID", K::Id}, {u"Точка", K::Text}, {u"Умолчание", K::Boolean, "FALSE"}},
+         {u"Точка"}},
+        {u"Клиенты",
+         {{u"ID", K::Id},
+          {u"Клиент", K::Text},
+          {u"Телефон", K::Text},
+          {u"Дополнительно", K::Text},
+          {u"DR", K::Text},
+          {u"DOC", K::Text},
+          {u"DocNum", K::Text}},
+         {u"Клиент"}},
+        {u"Расходы",
+         {{u"ID", K::Id},
+          {u"Расход", K::Text},
+          {u"СуммаПоУмолчанию", K::Number},
+          {u"Активно", K::Boolean, "TRUE"}},
+         {u"Активно"}},
+        {u"Расходные",
+         {{u"ID", K::Id},
+          {u"Рейс_ID", K::Integer},
+          {u"Расход_ID", K::Integer},
+          {u"Расходные", K::Number}},
+         {u"Рейс_ID", u"Расход_ID"}},
+        {u"Пользователи",
+         {{u"ID", K::Id},
+          {u"ФИО", K::Text},
+          {u"Логин", K::Text},
+          {u"Пароль", K::Text},
+          {u"Статус_ID", K::Integer}},
+         {u"Логин", u"Статус_ID"}},
+        {u"Статусы", {{u"ID", K::Id}, {u"Название", K::Text}}, {u"Название"}},
+        {u"Полномочия",
+         {{u"ID", K::Id},
+          {u"Status_ID", K::Integer},
+          {u"Поле", K::Text},
+          {u"Чтение", K::Boolean, "FALSE"},
+          {u"Изменение", K::Boolean, "FALSE"}},
+         {u"Status_ID"}},
+        {u"Константы", {{u"Константа", K::Text}, {u"Значение", K::Text}}, {}},
+    };
+    return all;
+}
+
+QString columnSql(const Dialect &d, const Column &c)
+{
+    const QString name = QString::fromUtf16(c.name);
+    QString type;
+    switch (c.kind) {
+    case K::Id:
+        return name + u' ' + d.idColumn();
+    case K::Integer:
+        type = d.integerType();
+        break;
+    case K::Number:
+        type = d.numberType();
+        break;
+    case K::Boolean:
+        type = d.booleanType();
+        break;
+    case K::DateTime:
+        type = d.dateTimeType();
+        break;
+    case K::Text:
+        type = d.textType();
+        break;
+    }
+    QString sql = name + u' ' + type;
+    if (c.defaultValue) {
+        const QString def = QString::fromLatin1(c.defaultValue);
+        sql += QStringLiteral(" NOT NULL DEFAULT ") + (def == u"NOW" ? d.nowDefault() : def);
+    }
+    if (c.kind == K::Boolean && d.booleanType() == d.integerType())
+        sql += QStringLiteral(" CHECK (%1 IN (0, 1))").arg(name);
+    return sql;
+}
+
+void insertConstant(Database &db, const QString &key, const QString &value)
+{
+    Statement q(db, QStringLiteral("INSERT INTO Константы (Константа, Значение) "
+                                   "VALUES (:Константа, :Значение)"));
+    q.bind(QStringLiteral("Константа"), key).bind(QStringLiteral("Значение"), value).exec();
+}
+
+} // namespace
+
+namespace Schema {
+
+void create(Database &db)
+{
+    const Dialect &d = db.dialect();
+    Database::Transaction tx(db);
+    for (const Table &t : tables()) {
+        const QString table = QString::fromUtf16(t.name);
+        QStringList cols;
+        for (const Column &c : t.columns)
+            cols << columnSql(d, c);
+        db.execRaw(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QStringLiteral(", "))));
+        for (const char16_t *ic : t.indexes) {
+            const QString col = QString::fromUtf16(ic);
+            db.execRaw(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(table, col));
+        }
+    }
+    db.execRaw(QStringLiteral("CREATE UNIQUE INDEX Константы_ключ ON Константы (Константа)"));
+    db.execRaw(
+        QStringLiteral("CREATE UNIQUE INDEX Полномочия_ключ ON Полномочия (Status_ID, Поле)"));
+    for (const QString &trigger : d.countTriggers())
+        db.execRaw(trigger);
+
+    for (const char16_t *key : {u"НомерБилета", u"Рейс", u"СтрахВзнос", u"Предварит"})
+        insertConstant(db, QString::fromUtf16(key), QStringLiteral("0"));
+
+    // The first row of a new table gets ID 1 on both engines: this is status 1.
+    Statement status(db, QStringLiteral("INSERT INTO Статусы (Название) VALUES (:Название)"));
+    status.bind(QStringLiteral("Название"), QStringLiteral("Администратор")).exec();
+
+    Statement admin(db, QStringLiteral("INSERT INTO Пользователи (ФИО, Логин, Пароль, Статус_ID) "
+                                       "VALUES (:ФИО, :Логин, :Пароль, 1)"));
+    admin.bind(QStringLiteral("ФИО"), QStringLiteral("Администратор"))
+        .bind(QStringLiteral("Логин"), QStringLiteral("admin"))
+        .bind(QStringLiteral("Пароль"), Password::hash(QStringLiteral("wepso")))
+        .exec();
+    tx.commit();
+}
+
+bool isRovanexDatabase(Database &db)
+{
+    return db.tableExists(QStringLiteral("Рейсы")) && db.tableExists(QStringLiteral("Константы"));
+}
+
+bool createAt(const QString &location, bool demo, QString *message)
+{
+    if (!Database::isServerLocation(location) && QFileInfo::exists(location)) {
+        *message = QStringLiteral("Файл %1 уже существует; новая база данных не создана.").arg(location);
+        return false;
+    }
+    if (!Database::isServerLocation(location)) {
+        const QFileInfo fi(location);
+        if (!fi.absoluteDir().exists()) {
+            *message = QStringLiteral("Папка %1 не существует; новая база данных не создана.")
+                           .arg(fi.absolutePath());
+            return false;
+        }
+    }
+    const bool newFile = !Database::isServerLocation(location);
+    try {
+        auto db = Database::openForCreation(location);
+        if (db->tableExists(QStringLiteral("Рейсы")) || db->tableExists(QStringLiteral("Константы"))) {
+            *message = QStringLiteral("База данных %1 уже содержит таблицы; она не изменена.")
+                           .arg(db->displayLocation());
+            return false;
+        }
+        create(*db);
+        if (demo)
+            DemoData::write(*db);
+        *message = QStringLiteral("База данных создана: %1").arg(db->displayLocation());
+        return true;
+    } catch (const DbError &) {
+        // Leave no half-made file behind that a later start would take for a database.
+        if (newFile)
+            QFile::remove(location);
+        throw;
+    }
+}
+
+} // namespace Schema

@@ -1,0 +1,22 @@
+#pragma once
+// Creates a new database: the fifteen tables with their defaults and indexes, the
+// count triggers, the four named constants, status 1 and the user "admin". The
+// running program never creates tables; only the --create-database command does.
+
+#include <QString>
+
+class Database;
+
+namespace Schema {
+
+// Writes the schema and first rows into an empty database. Throws DbError.
+void create(Database &db);
+
+// The marker table that tells a database of this system from any other.
+bool isRovanexDatabase(Database &db);
+
+// Creates a database at a file path or a postgresql:// URI. Refuses (returns false
+// with a message) when the location already holds a database or any file.
+bool createAt(const QString &location, bool demo, QString *message);
+
+} // namespace Schema

@@ -1,0 +1,155 @@
+#include "statement.h"
+
+#include "database.h"
+#include "dberror.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+} // namespace
+
+Statement::Rewritten Statement::rewrite(const QString &sql)
+{
+    Rewritten r;
+    r.sql.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') { // quoted text or a quoted name; '' and "" escape
+            const qsizetype start = i++;
+            while (i < n) {
+                if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            r.sql += QStringView(sql).mid(start, i - start);
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            const qsizetype start = i;
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+            r.sql += QStringView(sql).mid(start, i - start);
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            r.sql += QStringView(sql).mid(i, stop - i);
+            i = stop;
+        } else if (c == u':' && i + 1 < n && sql.at(i + 1) == u':') {
+            r.sql += QLatin1String("::");
+            i += 2;
+        } else if (c == u':' && i + 1 < n && isNameStart(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(sql.at(j)))
+                ++j;
+            r.names << sql.mid(i + 1, j - i - 1);
+            r.sql += u'?';
+            i = j;
+        } else {
+            r.sql += c;
+            ++i;
+        }
+    }
+    return r;
+}
+
+Statement::Statement(Database &db, const QString &sql)
+    : m_db(db), m_text(sql), m_rewritten(rewrite(sql)), m_query(db.connection())
+{
+    m_query.setForwardOnly(true);
+}
+
+Statement &Statement::bind(const QString &name, const QVariant &value)
+{
+    if (!m_rewritten.names.contains(name))
+        throw DbError(QStringLiteral("Параметр :%1 не найден в запросе:\n%2").arg(name, m_text));
+    m_values.insert(name, value);
+    return *this;
+}
+
+Statement &Statement::exec()
+{
+    if (!m_prepared) {
+        if (!m_query.prepare(m_rewritten.sql)) {
+            const QSqlError e = m_query.lastError();
+            throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        }
+        m_prepared = true;
+    }
+    for (qsizetype i = 0; i < m_rewritten.names.size(); ++i) {
+        const QString &name = m_rewritten.names.at(i);
+        const auto it = m_values.constFind(name);
+        if (it == m_values.constEnd())
+            throw DbError(
+                QStringLiteral("Не задано значение параметра :%1 в запросе:\n%2").arg(name, m_text));
+        m_query.bindValue(int(i), *it);
+    }
+    if (!m_query.exec()) {
+        const QSqlError e = m_query.lastError();
+        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    }
+    return *this;
+}
+
+bool Statement::next() { return m_query.next(); }
+
+int Statement::column(const QString &name) const { return m_query.record().indexOf(name); }
+
+QVariant Statement::value(int column) const
+{
+    return column < 0 ? QVariant() : m_query.value(column);
+}
+
+QVariant Statement::value(const QString &name) const
+{
+    const int c = column(name);
+    if (c < 0)
+        throw DbError(QStringLiteral("В результате запроса нет поля %1:\n%2").arg(name, m_text));
+    return m_query.value(c);
+}
+
+QString Statement::text(const QString &name) const
+{
+    const QVariant v = value(name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+int Statement::integer(const QString &name) const { return value(name).toInt(); }
+
+double Statement::number(const QString &name) const { return value(name).toDouble(); }
+
+bool Statement::boolean(const QString &name) const { return value(name).toBool(); }
+
+QDateTime Statement::dateTime(const QString &name) const { return toDateTime(value(name)); }
+
+int Statement::rowsAffected() const { return m_query.numRowsAffected(); }
+
+QDateTime toDateTime(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().toLocalTime();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString s = v.toString();
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt.isValid() ? dt.toLocalTime() : QDateTime();
+}

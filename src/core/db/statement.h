@@ -1,0 +1,58 @@
+#pragma once
+// A statement in the system's own words: named parameters such as :Покупатель or
+// :N_Пасад_Билет stay in the text and are bound by name. Qt's placeholder parser
+// accepts ASCII names only, so the text is rewritten to positional markers before
+// prepare (quoted text, comments and :: casts are left alone).
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+class Database;
+
+class Statement
+{
+public:
+    struct Rewritten
+    {
+        QString sql;       // with ? markers
+        QStringList names; // parameter name per marker, in order (a name may repeat)
+    };
+    static Rewritten rewrite(const QString &sql);
+
+    Statement(Database &db, const QString &sql);
+
+    // Binds a value to every occurrence of :name. A null QVariant binds Null.
+    Statement &bind(const QString &name, const QVariant &value);
+    // Runs the statement; throws DbError with the engine's text. May be called again
+    // after new binds (the statement stays prepared).
+    Statement &exec();
+
+    bool next();
+    // Column index by name or alias, ignoring letter case; -1 when absent.
+    int column(const QString &name) const;
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;
+    // Null reads as empty text, 0, false or an invalid date-time.
+    QString text(const QString &name) const;
+    int integer(const QString &name) const;
+    double number(const QString &name) const;
+    bool boolean(const QString &name) const;
+    QDateTime dateTime(const QString &name) const;
+    int rowsAffected() const;
+
+private:
+    Database &m_db;
+    QString m_text;
+    Rewritten m_rewritten;
+    QHash<QString, QVariant> m_values;
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+// Reads a stored date-time, whichever form the engine returns it in.
+QDateTime toDateTime(const QVariant &v);

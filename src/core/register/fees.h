@@ -1,0 +1,16 @@
+#pragma once
+// The two fees shared by every workstation, kept as typed text in Константы.
+
+#include <QString>
+
+class Database;
+
+namespace Fees {
+
+inline constexpr char16_t kInsurance[] = u"СтрахВзнос";
+inline constexpr char16_t kAdvance[] = u"Предварит";
+
+QString read(Database &db, const QString &key);
+void write(Database &db, const QString &key, const QString &text);
+
+} // namespace Fees

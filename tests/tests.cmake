@@ -1,0 +1,14 @@
+# One executable per area. A line is taken only when its source exists, so areas
+# can be added one at a time.
+macro(rovanex_test_if_present name)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    rovanex_add_test(${name} SOURCES ${name}.cpp ${ARGN})
+  endif()
+endmacro()
+
+rovanex_test_if_present(tst_db BOTH_ENGINES)          # statements, binding, case, defaults
+rovanex_test_if_present(tst_startup)                  # database search, config.ini, exit codes
+rovanex_test_if_present(tst_auth BOTH_ENGINES)        # passwords, login, permission keys
+rovanex_test_if_present(tst_loginform UI)             # the login window
+rovanex_test_if_present(tst_triplist BOTH_ENGINES)    # list rows, kept counts, deletion, fees
+rovanex_test_if_present(tst_mainform UI)              # the main window
