@@ -1,0 +1,39 @@
+#include "application.h"
+
+#include "db/dberror.h"
+#include "prompt.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+RovanexApplication::RovanexApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Rovanex"));
+    setApplicationDisplayName(QStringLiteral("Rovanex"));
+    installRussianInterface(*this);
+}
+
+bool RovanexApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DbError &e) {
+        Prompt::instance().error(activeWindow(), QStringLiteral("Ошибка"), e.message());
+    }
+    return false;
+}
+
+void installRussianInterface(QCoreApplication &app)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QLocale::setDefault(russian);
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *name : {"qtbase_ru", "qt_ru"}) {
+        auto *t = new QTranslator(&app);
+        if (t->load(QString::fromLatin1(name), dir))
+            QCoreApplication::installTranslator(t);
+        else
+            delete t;
+    }
+}

@@ -1,0 +1,54 @@
+#include "startup.h"
+
+#include "app/connect.h"
+#include "app/location.h"
+#include "auth/tloginform.h"
+#include "db/database.h"
+#include "db/dberror.h"
+#include "prompt.h"
+#include "register/tmainform.h"
+#include "taboutform.h"
+
+Startup::Startup() = default;
+
+Startup::~Startup()
+{
+    // Windows go before the connection they use.
+    m_login.reset();
+    m_main.reset();
+    m_about.reset();
+}
+
+int Startup::prepare(const QString &programDir, const QString &userDataDir)
+{
+    const QString caption = QStringLiteral("Ошибка");
+    const Location::Result found = Location::find(programDir, userDataDir);
+    if (found.kind != Location::Result::Found) {
+        Prompt::instance().error(nullptr, caption, found.message);
+        return found.exitCode();
+    }
+    try {
+        m_db = openRovanexDatabase(found.path);
+    } catch (const DbError &e) {
+        Prompt::instance().error(nullptr, caption,
+                                 e.message() + QStringLiteral("\nПрограмма будет закрыта."));
+        return 1;
+    }
+    m_path = found.path;
+    createWindows();
+    return 0;
+}
+
+void Startup::createWindows()
+{
+    // The system's order: login window, main window, then every other window.
+    m_login = std::make_unique<TLoginForm>();
+    m_main = std::make_unique<TMainForm>();
+    m_main->setDatabase(m_db.get());
+    m_about = std::make_unique<TAboutForm>(m_main.get());
+    m_about->setDatabaseLocation(m_db->displayLocation());
+    m_main->setAboutForm(m_about.get());
+    m_login->setup(m_db.get(), m_main.get(), m_about.get());
+}
+
+void Startup::showLogin() { m_login->show(); }

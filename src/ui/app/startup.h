@@ -1,0 +1,39 @@
+#pragma once
+// Start-up: find and open the database, create every window once in the system's
+// order, and hand over to the login window.
+
+#include <QString>
+#include <memory>
+
+class Database;
+class TLoginForm;
+class TMainForm;
+class TAboutForm;
+
+class Startup
+{
+public:
+    Startup();
+    ~Startup();
+
+    // Finds and opens the database from the program's folder and the per-user data
+    // folder, and creates the windows. On failure shows the message and returns the
+    // exit code (non-zero); on success returns 0.
+    int prepare(const QString &programDir, const QString &userDataDir);
+    // Shows the login window (call after prepare() returned 0).
+    void showLogin();
+
+    Database *database() const { return m_db.get(); }
+    QString databasePath() const { return m_path; }
+    TLoginForm *loginForm() const { return m_login.get(); }
+    TMainForm *mainForm() const { return m_main.get(); }
+
+private:
+    void createWindows();
+
+    QString m_path;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<TLoginForm> m_login;
+    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<TAboutForm> m_about;
+};
