@@ -7,7 +7,12 @@ macro(rovanex_test_if_present name)
 endmacro()
 
 rovanex_test_if_present(tst_db BOTH_ENGINES)          # statements, binding, case, defaults
-rovanex_test_if_present(tst_startup)                  # database search, config.ini, exit codes
+rovanex_test_if_present(tst_startup UI)               # database search, config.ini, exit codes
+if(TARGET tst_startup)
+  # The start-up test also runs the real program's --create-database command.
+  target_compile_definitions(tst_startup PRIVATE ROVANEX_EXECUTABLE="$<TARGET_FILE:rovanex>")
+  add_dependencies(tst_startup rovanex)
+endif()
 rovanex_test_if_present(tst_auth BOTH_ENGINES)        # passwords, login, permission keys
 rovanex_test_if_present(tst_loginform UI)             # the login window
 rovanex_test_if_present(tst_triplist BOTH_ENGINES)    # list rows, kept counts, deletion, fees

@@ -4,9 +4,49 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
+
+namespace {
+
+// Binary junk is not a settings file, even where QSettings finds no fault in it.
+bool isText(const QByteArray &bytes)
+{
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(bytes);
+    Q_UNUSED(decoded);
+    return !utf8.hasError();
+}
+
+// The DataBasePath line of [Common] as written (quotes of a quoted value removed).
+QString rawValue(const QByteArray &bytes)
+{
+    bool inCommon = false;
+    for (const QByteArray &line : bytes.split('\n')) {
+        QString l = QString::fromUtf8(line).trimmed();
+        if (l.startsWith(u'\uFEFF')) // a byte-order mark, as Windows editors write
+            l = l.mid(1).trimmed();
+        if (l.startsWith(u'[')) {
+            inCommon = l == QLatin1String("[Common]");
+            continue;
+        }
+        const qsizetype eq = l.indexOf(u'=');
+        if (!inCommon || eq < 0 || l.left(eq).trimmed() != QLatin1String("DataBasePath"))
+            continue;
+        QString v = l.mid(eq + 1).trimmed();
+        if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
+            v = v.mid(1, v.size() - 2);
+        return v;
+    }
+    return {};
+}
+
+} // namespace
 
 namespace Location {
 
@@ -42,10 +82,18 @@ Result find(const QString &programDir, const QString &userDataDir)
                             .arg(QDir::toNativeSeparators(ini));
             return r;
         }
+        QByteArray bytes;
+        QFile file(ini);
+        const bool read = file.open(QIODevice::ReadOnly);
+        if (read)
+            bytes = file.readAll();
         QSettings settings(ini, QSettings::IniFormat);
-        value = settings.value(QStringLiteral("Common/DataBasePath")).toString().trimmed();
-        if (settings.status() != QSettings::NoError || value.contains(QChar(0))
-            || value.contains(u'\uFFFD')) {
+        const QVariant stored = settings.value(QStringLiteral("Common/DataBasePath"));
+        // QSettings splits an unquoted value at commas; a folder may have a comma in its name.
+        value = stored.metaType().id() == QMetaType::QStringList ? rawValue(bytes)
+                                                                 : stored.toString().trimmed();
+        if (!read || !isText(bytes) || settings.status() != QSettings::NoError ||
+            value.contains(QChar(0)) || value.contains(u'\uFFFD')) {
             r.kind = Result::BadConfig;
             r.message = QStringLiteral("Файл настроек %1 повреждён: не удаётся прочитать путь к базе "
                                        "данных.\nПрограмма будет закрыта.")

@@ -147,6 +147,8 @@ void write(Database &db)
                                      "VALUES (:Билет_ID, :ДатаВремяВозврата, :СуммаПокупки, :СуммаВозврата, :ПримечаниеВозврата)"));
     Statement spend(db, QStringLiteral("INSERT INTO Расходные (Рейс_ID, Расход_ID, Расходные) VALUES (:Рейс_ID, :Расход_ID, :Расходные)"));
     Statement archive(db, QStringLiteral("UPDATE Рейсы SET Архив = TRUE WHERE ID = :ID"));
+    // A return leaves empty text, not Null, in the emptied row (a null QString binds Null).
+    const QString emptied = QStringLiteral("");
     int ticketId = 0;
     qint64 ticketNumber = 0;
     qint64 baggageNumber = 0;
@@ -193,15 +195,15 @@ void write(Database &db)
                 ticket.bind(QStringLiteral("Рейс_ID"), tripId)
                     .bind(QStringLiteral("Место"), place)
                     .bind(QStringLiteral("Точка_ID"), rng.bounded(5) == 0 ? secondPoint : mainPoint)
-                    .bind(QStringLiteral("Покупатель"), returned ? QString() : passenger)
-                    .bind(QStringLiteral("Телефон"), returned ? QString() : QStringLiteral("+7 9%1").arg(rng.bounded(100000000, 999999999)))
+                    .bind(QStringLiteral("Покупатель"), returned ? emptied : passenger)
+                    .bind(QStringLiteral("Телефон"), returned ? emptied : QStringLiteral("+7 9%1").arg(rng.bounded(100000000, 999999999)))
                     .bind(QStringLiteral("N_Пасад_Билет"), booked || returned ? QVariant() : QVariant(pad8(++ticketNumber)))
                     .bind(QStringLiteral("Стоимость"), booked || returned ? 0.0 : r.price)
                     .bind(QStringLiteral("N_Багаж_Билет"), baggage ? QVariant(pad8(++baggageNumber)) : QVariant())
                     .bind(QStringLiteral("Багаж"), baggage ? 100.0 : 0.0)
                     .bind(QStringLiteral("Предварит"), advance)
                     .bind(QStringLiteral("Куплено"), booked || returned ? QVariant() : QVariant(soldOn.startOfDay()))
-                    .bind(QStringLiteral("Примечание"), returned ? QString() : QString::fromUtf16(r.to))
+                    .bind(QStringLiteral("Примечание"), returned ? emptied : QString::fromUtf16(r.to))
                     .bind(QStringLiteral("DR"), QString())
                     .bind(QStringLiteral("DOC"), QString())
                     .bind(QStringLiteral("DocNum"), QString())

@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 
 class QSqlDatabase;
+class RowCursor;
 
 class Dialect
 {
@@ -39,6 +41,11 @@ public:
 
     // Statements that keep per-trip seat counts current inside the engine.
     virtual QStringList countTriggers() const = 0;
+
+    // A fast forward-only reader for long results, or nullptr where the engine's Qt
+    // driver is the reader. `sql` has positional markers; `values` bind in order.
+    virtual std::unique_ptr<RowCursor> openCursor(QSqlDatabase &db, const QString &sql,
+                                                  const QVariantList &values) const;
 
     virtual QString beginTransaction() const { return QStringLiteral("BEGIN"); }
 

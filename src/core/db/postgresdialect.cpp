@@ -1,9 +1,12 @@
 #include "dberror.h"
 #include "dialect.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 
 namespace {
 
@@ -32,6 +35,28 @@ public:
             throw DbError(QStringLiteral(
                 "База данных PostgreSQL не различает строчные и заглавные русские буквы: "
                 "создайте её с ENCODING 'UTF8' и локалью UTF-8 (например, C.UTF-8)."));
+        useLocalTimeZone(db);
+    }
+
+    // date(Куплено) = a day is computed in the session's zone, which is the server's
+    // unless told otherwise: a sale just after local midnight would count for the day
+    // before. The session takes the workstation's zone.
+    static void useLocalTimeZone(QSqlDatabase &db)
+    {
+        QSqlQuery q(db);
+        const QByteArray zone = QTimeZone::systemTimeZoneId();
+        static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9/_+-]+$"));
+        if (!zone.isEmpty() && safe.match(QString::fromLatin1(zone)).hasMatch() &&
+            q.exec(QStringLiteral("SET TIME ZONE '%1'").arg(QString::fromLatin1(zone))))
+            return;
+        // A zone name the server does not know: at least today's offset.
+        const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60;
+        const QString interval = QStringLiteral("%1%2:%3")
+                                     .arg(offset < 0 ? u'-' : u'+')
+                                     .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                                     .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+        if (!q.exec(QStringLiteral("SET TIME ZONE INTERVAL '%1' HOUR TO MINUTE").arg(interval)))
+            throw DbError(q.lastError().databaseText());
     }
 
     QStringList countTriggers() const override

@@ -250,7 +250,8 @@ bool createAt(const QString &location, bool demo, QString *message)
     const bool newFile = !Database::isServerLocation(location);
     try {
         auto db = Database::openForCreation(location);
-        if (db->tableExists(QStringLiteral("Рейсы")) || db->tableExists(QStringLiteral("Константы"))) {
+        // Any table at all: a server database may belong to another program.
+        if (!db->connection().tables(QSql::Tables).isEmpty()) {
             *message = QStringLiteral("База данных %1 уже содержит таблицы; она не изменена.")
                            .arg(db->displayLocation());
             return false;

@@ -1,5 +1,7 @@
 #include "dberror.h"
 #include "dialect.h"
+#include "rowcursor.h"
+#include "sqlitecursor.h"
 #include "sqlitefunctions.h"
 
 #include <QSqlDatabase>
@@ -61,6 +63,12 @@ public:
                 "Продано = (SELECT count(*) FROM Билеты WHERE Рейс_ID = NEW.ID AND Куплено IS NOT NULL) "
                 "WHERE ID = NEW.ID; END"),
         };
+    }
+
+    std::unique_ptr<RowCursor> openCursor(QSqlDatabase &db, const QString &sql,
+                                          const QVariantList &values) const override
+    {
+        return openSqliteCursor(db, sql, values);
     }
 
     // Take the write lock at once, so two workstations never both read a counter and

@@ -1,6 +1,7 @@
 #include "sqlitefunctions.h"
 
 #include "dberror.h"
+#include "sqlitecursor.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -104,10 +105,7 @@ bool likeMatch(const QString &pattern, const QString &text, QChar escape)
 
 void registerUnicodeFunctions(QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("Нет доступа к соединению SQLite."));
-    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *h = sqliteHandle(db);
     if (!h)
         throw DbError(QStringLiteral("Соединение SQLite не открыто."));
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;

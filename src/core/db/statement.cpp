@@ -3,6 +3,8 @@
 #include "database.h"
 #include "dberror.h"
 
+#include "rowcursor.h"
+
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -69,6 +71,8 @@ Statement::Statement(Database &db, const QString &sql)
     m_query.setForwardOnly(true);
 }
 
+Statement::~Statement() = default;
+
 Statement &Statement::bind(const QString &name, const QVariant &value)
 {
     if (!m_rewritten.names.contains(name))
@@ -79,6 +83,7 @@ Statement &Statement::bind(const QString &name, const QVariant &value)
 
 Statement &Statement::exec()
 {
+    m_cursor.reset();
     if (!m_prepared) {
         if (!m_query.prepare(m_rewritten.sql)) {
             const QSqlError e = m_query.lastError();
@@ -101,13 +106,62 @@ Statement &Statement::exec()
     return *this;
 }
 
-bool Statement::next() { return m_query.next(); }
+Statement &Statement::execStreaming()
+{
+    QVariantList values;
+    values.reserve(m_rewritten.names.size());
+    for (const QString &name : std::as_const(m_rewritten.names)) {
+        const auto it = m_values.constFind(name);
+        if (it == m_values.constEnd())
+            throw DbError(
+                QStringLiteral("Не задано значение параметра :%1 в запросе:\n%2").arg(name, m_text));
+        values << *it;
+    }
+    m_cursor.reset();
+    m_cursor = m_db.dialect().openCursor(m_db.connection(), m_rewritten.sql, values);
+    if (!m_cursor)
+        return exec();
+    return *this;
+}
 
-int Statement::column(const QString &name) const { return m_query.record().indexOf(name); }
+bool Statement::next()
+{
+    return m_cursor ? m_cursor->next() : m_query.next();
+}
+
+int Statement::column(const QString &name) const
+{
+    return m_cursor ? m_cursor->column(name) : m_query.record().indexOf(name);
+}
 
 QVariant Statement::value(int column) const
 {
-    return column < 0 ? QVariant() : m_query.value(column);
+    if (column < 0)
+        return QVariant();
+    return m_cursor ? m_cursor->value(column) : m_query.value(column);
+}
+
+int Statement::integerAt(int column) const
+{
+    if (column < 0)
+        return 0;
+    return m_cursor ? m_cursor->integerAt(column) : m_query.value(column).toInt();
+}
+
+bool Statement::textAt(int column, QByteArrayView *utf8) const
+{
+    if (column < 0)
+        return false;
+    if (m_cursor)
+        return m_cursor->textAt(column, utf8);
+    const QVariant v = m_query.value(column);
+    if (v.isNull() || v.metaType().id() != QMetaType::QString)
+        return false;
+    if (m_utf8.size() <= size_t(column))
+        m_utf8.resize(size_t(column) + 1);
+    m_utf8[size_t(column)] = v.toString().toUtf8();
+    *utf8 = m_utf8[size_t(column)];
+    return true;
 }
 
 QVariant Statement::value(const QString &name) const
@@ -115,7 +169,7 @@ QVariant Statement::value(const QString &name) const
     const int c = column(name);
     if (c < 0)
         throw DbError(QStringLiteral("В результате запроса нет поля %1:\n%2").arg(name, m_text));
-    return m_query.value(c);
+    return value(c);
 }
 
 QString Statement::text(const QString &name) const
@@ -132,7 +186,10 @@ bool Statement::boolean(const QString &name) const { return value(name).toBool()
 
 QDateTime Statement::dateTime(const QString &name) const { return toDateTime(value(name)); }
 
-int Statement::rowsAffected() const { return m_query.numRowsAffected(); }
+int Statement::rowsAffected() const
+{
+    return m_cursor ? m_cursor->rowsAffected() : m_query.numRowsAffected();
+}
 
 QDateTime toDateTime(const QVariant &v)
 {

@@ -4,15 +4,18 @@
 // accepts ASCII names only, so the text is rewritten to positional markers before
 // prepare (quoted text, comments and :: casts are left alone).
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 class Database;
+class RowCursor;
 
 class Statement
 {
@@ -25,6 +28,9 @@ public:
     static Rewritten rewrite(const QString &sql);
 
     Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
 
     // Binds a value to every occurrence of :name. A null QVariant binds Null.
     Statement &bind(const QString &name, const QVariant &value);
@@ -32,7 +38,18 @@ public:
     // after new binds (the statement stays prepared).
     Statement &exec();
 
+    // For long read-only results (the trip list): where the dialect offers a cursor
+    // (SQLite) a cell is converted only when it is read, so the typed readers below need
+    // no QVariant at all. Other engines simply run exec().
+    // value() and the named readers give the same values as after exec().
+    Statement &execStreaming();
+
     bool next();
+    // Null and text that is not a number read as 0.
+    int integerAt(int column) const;
+    // The cell's text as UTF-8; false for Null, numbers and a server engine's
+    // date-time values. The bytes stay valid until the next call to next().
+    bool textAt(int column, QByteArrayView *utf8) const;
     // Column index by name or alias, ignoring letter case; -1 when absent.
     int column(const QString &name) const;
     QVariant value(int column) const;
@@ -52,6 +69,8 @@ private:
     QHash<QString, QVariant> m_values;
     QSqlQuery m_query;
     bool m_prepared = false;
+    std::unique_ptr<RowCursor> m_cursor; // after execStreaming() where the engine has one
+    mutable std::vector<QByteArray> m_utf8; // textAt() on other engines
 };
 
 // Reads a stored date-time, whichever form the engine returns it in.

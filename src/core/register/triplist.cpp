@@ -5,43 +5,66 @@
 
 #include <QDateTime>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace {
 
-int digits(QStringView s, qsizetype from, qsizetype count, bool *ok)
+int digits(QByteArrayView s, qsizetype from, qsizetype count, bool *ok)
 {
     int v = 0;
     for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c < u'0' || c > u'9') {
+        const char c = s.at(i);
+        if (c < '0' || c > '9') {
             *ok = false;
             return 0;
         }
-        v = v * 10 + (c - u'0');
+        v = v * 10 + (c - '0');
     }
     return v;
 }
 
 // The list reads many thousands of departures; the stored ISO text is split by hand
 // instead of going through a full date-time parse per row.
-void readDeparture(const QVariant &v, QDate *date, QTime *time)
+bool readDeparture(QByteArrayView s, QDate *date, QTime *time)
 {
-    if (v.metaType().id() == QMetaType::QString) {
-        const QString s = v.toString();
-        bool ok = s.size() >= 16 && s.at(4) == u'-' && s.at(7) == u'-' && s.at(13) == u':';
-        if (ok) {
-            const int y = digits(s, 0, 4, &ok), mo = digits(s, 5, 2, &ok), d = digits(s, 8, 2, &ok);
-            const int h = digits(s, 11, 2, &ok), mi = digits(s, 14, 2, &ok);
-            if (ok) {
-                *date = QDate(y, mo, d);
-                *time = QTime(h, mi);
-                return;
-            }
-        }
-    }
-    const QDateTime dt = toDateTime(v);
-    *date = dt.date();
-    *time = dt.time();
+    bool ok = s.size() >= 16 && s.at(4) == '-' && s.at(7) == '-' && s.at(13) == ':';
+    if (!ok)
+        return false;
+    const int y = digits(s, 0, 4, &ok), mo = digits(s, 5, 2, &ok), d = digits(s, 8, 2, &ok);
+    const int h = digits(s, 11, 2, &ok), mi = digits(s, 14, 2, &ok);
+    if (!ok)
+        return false;
+    *date = QDate(y, mo, d);
+    *time = QTime(h, mi);
+    return true;
 }
+
+// Station and vehicle names repeat across thousands of rows: one shared copy each,
+// found by the cell's bytes so that a repeated name costs no conversion.
+class SharedNames
+{
+public:
+    QString get(QByteArrayView utf8)
+    {
+        const std::string_view key(utf8.data(), size_t(utf8.size()));
+        const auto it = m_names.find(key);
+        if (it != m_names.end())
+            return it->second;
+        const QString s = QString::fromUtf8(utf8);
+        m_names.emplace(std::string(key), s);
+        return s;
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_names;
+};
 
 } // namespace
 
@@ -64,35 +87,35 @@ std::vector<TripRow> load(Database &db, const Query &query)
     Statement q(db, statementText(query));
     for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
         q.bind(it.key(), it.value());
-    q.exec();
+    q.execStreaming();
     const int cId = q.column(QStringLiteral("ID")), cDep = q.column(QStringLiteral("ДатаВремя")),
               cFrom = q.column(QStringLiteral("СтОтправления")),
               cTo = q.column(QStringLiteral("СтНазначения")),
               cOcc = q.column(QStringLiteral("Занято")), cSold = q.column(QStringLiteral("Продано")),
               cType = q.column(QStringLiteral("ТипТС")), cMake = q.column(QStringLiteral("Марка")),
               cPlate = q.column(QStringLiteral("Номер"));
-    // Station and vehicle names repeat across thousands of rows: share one copy each.
-    QHash<QString, QString> shared;
-    auto intern = [&shared](const QVariant &v) {
-        const QString s = v.toString();
-        auto it = shared.constFind(s);
-        if (it != shared.constEnd())
-            return *it;
-        shared.insert(s, s);
-        return s;
+    SharedNames names;
+    auto text = [&q, &names](int column) {
+        QByteArrayView utf8;
+        return q.textAt(column, &utf8) ? names.get(utf8) : q.value(column).toString();
     };
     std::vector<TripRow> rows;
     while (q.next()) {
         TripRow r;
-        r.id = q.value(cId).toInt();
-        readDeparture(q.value(cDep), &r.date, &r.time);
-        r.from = intern(q.value(cFrom));
-        r.to = intern(q.value(cTo));
-        r.vehicleType = intern(q.value(cType));
-        r.make = intern(q.value(cMake));
-        r.plate = intern(q.value(cPlate));
-        r.occupied = q.value(cOcc).toInt();
-        r.sold = q.value(cSold).toInt();
+        r.id = q.integerAt(cId);
+        QByteArrayView departure;
+        if (!q.textAt(cDep, &departure) || !readDeparture(departure, &r.date, &r.time)) {
+            const QDateTime dt = toDateTime(q.value(cDep));
+            r.date = dt.date();
+            r.time = dt.time();
+        }
+        r.from = text(cFrom);
+        r.to = text(cTo);
+        r.vehicleType = text(cType);
+        r.make = text(cMake);
+        r.plate = text(cPlate);
+        r.occupied = q.integerAt(cOcc);
+        r.sold = q.integerAt(cSold);
         rows.push_back(std::move(r));
     }
     return rows;

@@ -13,10 +13,11 @@ Startup::Startup() = default;
 
 Startup::~Startup()
 {
-    // Windows go before the connection they use.
+    // Windows go before the connection they use. The about box is a child of the main
+    // window, so it goes first: the main window would delete it a second time.
     m_login.reset();
-    m_main.reset();
     m_about.reset();
+    m_main.reset();
 }
 
 int Startup::prepare(const QString &programDir, const QString &userDataDir)

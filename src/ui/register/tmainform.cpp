@@ -1,22 +1,584 @@
 #include "tmainform.h"
 
-// Placeholder until the main window is built.
+#include "app/location.h"
+#include "app/prompt.h"
+#include "app/taboutform.h"
+#include "auth/permissions.h"
+#include "commandicons.h"
+#include "register/fees.h"
+#include "triplistmodel.h"
+#include "triplistview.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace {
+
+// What a denied permission key takes away: commands by name and submenus by name.
+struct KeyEffect
+{
+    const char16_t *key;
+    const char16_t *command;
+    const char16_t *submenu;
+};
+
+constexpr KeyEffect kKeyEffects[] = {
+    {u"TimeTableManager", u"TimeTableManagerBtn", nullptr},
+    {u"WorkerManager", u"WorkerManagerBtn", nullptr},
+    {u"TCManager", u"TCManagerBtn", nullptr},
+    {u"ClientManager", u"ClientManagerBtn", nullptr},
+    {u"SellPlaceManager", u"SellPlaceManagerBtn", nullptr},
+    {u"AssuranceEdit", nullptr, u"AssuranceMenu"},
+    {u"BeforeEdit", nullptr, u"BeforeMenu"},
+    {u"ExpensesManager", u"ExpensesManagerBtn", nullptr},
+    {u"UserManager", u"UserManagerBtn", nullptr},
+    {u"StatusManager", u"StatusManagerBtn", nullptr},
+    {u"DataBase", nullptr, u"DataBaseMenu"},
+    {u"OutpayEditor", u"OutpayBtn", nullptr},
+    {u"ToDeleteWay", u"DeleteBtn", nullptr},
+};
+
+QString text(const char16_t *s)
+{
+    return QString::fromUtf16(s);
+}
+
+} // namespace
+
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(QStringLiteral("Rovanex"));
+
+    m_model = new TripListModel(this);
+    m_view = new TripListView(m_model, this);
+    setCentralWidget(m_view);
+    connect(m_view, &TripListView::doubleClicked, this, &TMainForm::WayGridDblClick);
+    connect(m_view, &TripListView::contextMenuWanted, this, &TMainForm::WayGridContextMenu);
+
+    createCommands();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    showFilterState(false, 0);
+
+    // 990 by 688 of client area: menu bar, toolbar, list and status bar together.
+    resize(990, 688);
 }
+
 TMainForm::~TMainForm() = default;
-void TMainForm::setDatabase(Database *db) { m_db = db; }
-void TMainForm::applyPermissions(const QSet<QString> &) {}
-void TMainForm::setSignedInUser(const SignedInUser &user) { m_user = user; }
-QAction *TMainForm::command(const QString &name) const { return m_byName.value(name); }
-void TMainForm::fillList(bool) {}
-int TMainForm::currentTripId() const { return 0; }
-QList<int> TMainForm::selectedTripIds() const { return {}; }
+
+void TMainForm::setDatabase(Database *db)
+{
+    m_db = db;
+}
+
+QAction *TMainForm::addCommand(const QString &name, const QString &caption,
+                               const QList<QKeySequence> &shortcuts)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(name);
+    // Toolbar captions keep their dots ("Создать...", "Фильтр...").
+    a->setIconText(caption);
+    a->setShortcuts(shortcuts);
+    m_commands.append(a);
+    m_byName.insert(name, a);
+    return a;
+}
+
+QAction *TMainForm::command(const QString &name) const
+{
+    return m_byName.value(name);
+}
+
+void TMainForm::createCommands()
+{
+    // Рейс.
+    QAction *create = addCommand(QStringLiteral("CreateBtn"), QStringLiteral("Создать..."),
+                                 {QKeySequence(Qt::CTRL | Qt::Key_N)});
+    create->setIcon(CommandIcons::createIcon());
+    QAction *edit = addCommand(QStringLiteral("EditBtn"), QStringLiteral("Редактировать"),
+                               {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    edit->setIcon(CommandIcons::editIcon());
+    connect(edit, &QAction::triggered, this, &TMainForm::EditBtnClick);
+    addCommand(QStringLiteral("FindBtn"), QStringLiteral("Найти..."),
+               {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    QAction *del = addCommand(QStringLiteral("DeleteBtn"), QStringLiteral("Удалить"),
+                              {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    connect(del, &QAction::triggered, this, &TMainForm::DeleteBtnClick);
+    QAction *exit = addCommand(QStringLiteral("ExitBtn"), QStringLiteral("Выход"));
+    connect(exit, &QAction::triggered, this, &TMainForm::ExitBtnClick);
+
+    // Редакторы.
+    addCommand(QStringLiteral("TimeTableManagerBtn"), QStringLiteral("Расписание рейсов"));
+    addCommand(QStringLiteral("WorkerManagerBtn"), QStringLiteral("Транспортные средства"));
+    addCommand(QStringLiteral("TCManagerBtn"), QStringLiteral("Типы транспорта"));
+    addCommand(QStringLiteral("ClientManagerBtn"), QStringLiteral("VIP клиенты"));
+    addCommand(QStringLiteral("SellPlaceManagerBtn"), QStringLiteral("Точки продаж"));
+    addCommand(QStringLiteral("ExpensesManagerBtn"), QStringLiteral("Виды расходов"));
+
+    // Управление.
+    addCommand(QStringLiteral("OpenShiftBtn"), QStringLiteral("Открыть смену..."));
+    addCommand(QStringLiteral("CloseShiftBtn"), QStringLiteral("Закрыть смену..."));
+    addCommand(QStringLiteral("UserManagerBtn"), QStringLiteral("Пользователи"));
+    addCommand(QStringLiteral("StatusManagerBtn"), QStringLiteral("Статусы полномочий"));
+    addCommand(QStringLiteral("DataBasePathBtn"), QStringLiteral("Расположение базы данных"));
+    addCommand(QStringLiteral("CompactBtn"), QStringLiteral("Сжать и восстановить базу данных..."));
+
+    // Сервис.
+    addCommand(QStringLiteral("ServiceTicketBtn"), QStringLiteral("Печать произвольного билета"));
+    addCommand(QStringLiteral("XReportBtn"), QStringLiteral("Печать Х-отчета (без гашения)"));
+    addCommand(QStringLiteral("FilterBtn"), QStringLiteral("Фильтр..."))
+        ->setIcon(CommandIcons::filterIcon());
+    addCommand(QStringLiteral("ClearFilterBtn"), QStringLiteral("Удалить фильтр"))
+        ->setIcon(CommandIcons::clearFilterIcon());
+    QAction *refresh = addCommand(QStringLiteral("RefreshBtn"), QStringLiteral("Обновить"),
+                                  {QKeySequence(Qt::Key_F5)});
+    refresh->setIcon(CommandIcons::refreshIcon());
+    connect(refresh, &QAction::triggered, this, &TMainForm::RefreshBtnClick);
+
+    // Отчеты and the toolbar's own commands.
+    addCommand(QStringLiteral("WayReportBtn"), QStringLiteral("Посадочная ведомость"))
+        ->setIcon(CommandIcons::sheetIcon(QColor(40, 110, 190)));
+    addCommand(QStringLiteral("ControlListExportBtn"), QStringLiteral("Контрольная ведомость"))
+        ->setIcon(CommandIcons::sheetIcon(QColor(200, 120, 20)));
+    addCommand(QStringLiteral("ReportToExcelBtn"),
+               QStringLiteral("Сводный отчет по выделенным рейсам"));
+    addCommand(QStringLiteral("DayReportBtn"), QStringLiteral("Отчет по смене..."));
+    addCommand(QStringLiteral("VedomBtn"), QStringLiteral("Ведомость"))
+        ->setIcon(CommandIcons::sheetIcon(QColor(30, 140, 60)));
+    addCommand(QStringLiteral("OutpayBtn"), QStringLiteral("Расходы"))
+        ->setIcon(CommandIcons::expensesIcon());
+
+    // Справка.
+    connect(addCommand(QStringLiteral("ManualPdfBtn"),
+                       QStringLiteral("Руководство пользователя (PDF)")),
+            &QAction::triggered, this, &TMainForm::ManualPdfBtnClick);
+    connect(addCommand(QStringLiteral("ManualDocBtn"),
+                       QStringLiteral("Руководство пользователя (DOC)")),
+            &QAction::triggered, this, &TMainForm::ManualDocBtnClick);
+    connect(addCommand(QStringLiteral("AboutBtn"), QStringLiteral("О программе")),
+            &QAction::triggered, this, &TMainForm::AboutBtnClick);
+
+    // The trip editor's context commands: held here for the whole run, shown by the
+    // trip editor only.
+    addCommand(QStringLiteral("TicketPrintBtn"), QStringLiteral("Печать билета"),
+               {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    addCommand(QStringLiteral("BeforePrintBtn"), QStringLiteral("Предварительный просмотр"));
+    addCommand(QStringLiteral("CLTInfoBtn"), QStringLiteral("Данные покупателя"));
+    addCommand(QStringLiteral("VIPClientSearchBtn"), QStringLiteral("Указать VIP клиента..."));
+    {
+        auto *item = new QWidgetAction(this);
+        item->setObjectName(QStringLiteral("ChangeBuyDateItem"));
+        item->setText(QStringLiteral("Дата покупки:"));
+        auto *box = new QWidget;
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(24, 2, 8, 2);
+        row->addWidget(new QLabel(QStringLiteral("Дата покупки:"), box));
+        auto *date = new QDateEdit(QDate::currentDate(), box);
+        date->setObjectName(QStringLiteral("ChangeBuyDateEdit"));
+        date->setCalendarPopup(true);
+        row->addWidget(date);
+        item->setDefaultWidget(box);
+        m_commands.append(item);
+        m_byName.insert(item->objectName(), item);
+    }
+    addCommand(QStringLiteral("CopyTicketBtn"), QStringLiteral("Копировать данные строки"));
+    addCommand(QStringLiteral("PasteTicketBtn"), QStringLiteral("Вставить данные строки"));
+    addCommand(QStringLiteral("ReturnTicketDetailsBtn"),
+               QStringLiteral("Информация о возвратах билета..."));
+}
+
+QMenu *TMainForm::addSubmenu(QMenu *parent, const QString &name, const QString &title)
+{
+    QMenu *menu = parent ? parent->addMenu(title) : menuBar()->addMenu(title);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    m_menus.insert(name, menu);
+    return menu;
+}
+
+QAction *TMainForm::addFeeField(QMenu *menu, const QString &itemName, const QString &fieldName,
+                                QLineEdit **field)
+{
+    auto *item = new QWidgetAction(menu);
+    item->setObjectName(itemName);
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(24, 3, 8, 3);
+    row->setSpacing(6);
+    row->addWidget(new QLabel(QStringLiteral("Сумма, руб. ="), box));
+    auto *edit = new QLineEdit(box);
+    edit->setObjectName(fieldName);
+    edit->setFixedWidth(40);
+    edit->setMaxLength(10);
+    row->addWidget(edit);
+    item->setDefaultWidget(box);
+    menu->addAction(item);
+    *field = edit;
+    return item;
+}
+
+void TMainForm::createMenus()
+{
+    auto cmd = [this](const char *name) { return command(QString::fromLatin1(name)); };
+
+    QMenu *trip = addSubmenu(nullptr, QStringLiteral("TripMenu"), QStringLiteral("Рейс"));
+    trip->addAction(cmd("CreateBtn"));
+    trip->addAction(cmd("EditBtn"));
+    trip->addAction(cmd("FindBtn"));
+    trip->addAction(cmd("DeleteBtn"));
+    trip->addSeparator();
+    trip->addAction(cmd("ExitBtn"));
+
+    QMenu *editors =
+        addSubmenu(nullptr, QStringLiteral("EditorsMenu"), QStringLiteral("Редакторы"));
+    editors->addAction(cmd("TimeTableManagerBtn"));
+    editors->addSeparator();
+    editors->addAction(cmd("WorkerManagerBtn"));
+    editors->addAction(cmd("TCManagerBtn"));
+    editors->addSeparator();
+    editors->addAction(cmd("ClientManagerBtn"));
+    editors->addAction(cmd("SellPlaceManagerBtn"));
+    editors->addSeparator();
+    QMenu *assurance =
+        addSubmenu(editors, QStringLiteral("AssuranceMenu"), QStringLiteral("Страховой сбор"));
+    addFeeField(assurance, QStringLiteral("AssuranceItem"), QStringLiteral("AssuranceBtn"),
+                &m_assurance);
+    // Digits and the comma only; editing keys (Backspace, Delete) keep working.
+    m_assurance->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9,]*")), m_assurance));
+    connect(m_assurance, &QLineEdit::textEdited, this, &TMainForm::AssuranceBtnChange);
+    QMenu *before = addSubmenu(editors, QStringLiteral("BeforeMenu"),
+                               QStringLiteral("Предварительная продажа"));
+    addFeeField(before, QStringLiteral("BeforeItem"), QStringLiteral("BeforeBtn"), &m_before);
+    connect(m_before, &QLineEdit::textEdited, this, &TMainForm::BeforeBtnChange);
+    editors->addSeparator();
+    editors->addAction(cmd("ExpensesManagerBtn"));
+
+    m_adminSeparator = menuBar()->addSeparator();
+    QMenu *admin = addSubmenu(nullptr, QStringLiteral("AdminMenu"), QStringLiteral("Управление"));
+    admin->addAction(cmd("OpenShiftBtn"));
+    admin->addAction(cmd("CloseShiftBtn"));
+    admin->addSeparator();
+    admin->addAction(cmd("UserManagerBtn"));
+    admin->addAction(cmd("StatusManagerBtn"));
+    admin->addSeparator();
+    QMenu *database =
+        addSubmenu(admin, QStringLiteral("DataBaseMenu"), QStringLiteral("База данных"));
+    database->addAction(cmd("DataBasePathBtn"));
+    database->addAction(cmd("CompactBtn"));
+
+    QMenu *service = addSubmenu(nullptr, QStringLiteral("ServiceMenu"), QStringLiteral("Сервис"));
+    service->addAction(cmd("ServiceTicketBtn"));
+    service->addAction(cmd("XReportBtn"));
+    service->addSeparator();
+    service->addAction(cmd("FilterBtn"));
+    service->addAction(cmd("ClearFilterBtn"));
+    service->addSeparator();
+    service->addAction(cmd("FindBtn"));
+    service->addAction(cmd("RefreshBtn"));
+
+    QMenu *reports = addSubmenu(nullptr, QStringLiteral("ReportsMenu"), QStringLiteral("Отчеты"));
+    reports->addAction(cmd("WayReportBtn"));
+    reports->addAction(cmd("ControlListExportBtn"));
+    reports->addAction(cmd("ReportToExcelBtn"));
+    reports->addSeparator();
+    reports->addAction(cmd("DayReportBtn"));
+
+    menuBar()->addSeparator();
+    QMenu *help = addSubmenu(nullptr, QStringLiteral("HelpMenu"), QStringLiteral("Справка"));
+    help->addAction(cmd("ManualPdfBtn"));
+    help->addAction(cmd("ManualDocBtn"));
+    help->addSeparator();
+    help->addAction(cmd("AboutBtn"));
+
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(QStringLiteral("WayGridMenu"));
+    m_listMenu->addAction(cmd("EditBtn"));
+    m_listMenu->addSeparator();
+    m_listMenu->addAction(cmd("FindBtn"));
+    m_listMenu->addAction(cmd("RefreshBtn"));
+    m_listMenu->addSeparator();
+    m_listMenu->addAction(cmd("WayReportBtn"));
+}
+
+void TMainForm::createToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Панель инструментов"));
+    m_toolBar->setObjectName(QStringLiteral("MainToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->toggleViewAction()->setEnabled(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto cmd = [this](const char *name) { return command(QString::fromLatin1(name)); };
+
+    m_toolBar->addAction(cmd("CreateBtn"));
+    m_toolBar->addAction(cmd("EditBtn"));
+    m_toolBar->addAction(cmd("OutpayBtn"));
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(cmd("WayReportBtn"));
+    m_toolBar->addAction(cmd("ControlListExportBtn"));
+    m_toolBar->addAction(cmd("VedomBtn"));
+    m_toolBar->addSeparator();
+    for (const char *name : {"RefreshBtn", "ClearFilterBtn"}) {
+        QAction *a = cmd(name);
+        m_toolBar->addAction(a);
+        if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(a)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    auto *spring = new QWidget(m_toolBar);
+    spring->setObjectName(QStringLiteral("ToolBarSpring"));
+    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBar->addWidget(spring);
+    m_toolBar->addAction(cmd("FilterBtn"));
+}
+
+void TMainForm::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    const int widths[] = {170, 110, 160, 110};
+    for (int i = 0; i < 5; ++i) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_panels.append(label);
+        if (i == 2) {
+            // Panel 2: the filter picture beside its text.
+            auto *panel = new QWidget(bar);
+            panel->setObjectName(QStringLiteral("FilterPanel"));
+            auto *row = new QHBoxLayout(panel);
+            row->setContentsMargins(2, 0, 2, 0);
+            row->setSpacing(4);
+            m_filterPicture = new QLabel(panel);
+            m_filterPicture->setObjectName(QStringLiteral("FilterPicture"));
+            row->addWidget(m_filterPicture);
+            label->setParent(panel);
+            row->addWidget(label, 1);
+            panel->setFixedWidth(widths[i]);
+            bar->addWidget(panel);
+        } else if (i < 4) {
+            label->setFixedWidth(widths[i]);
+            bar->addWidget(label);
+        } else {
+            QFont bold = label->font();
+            bold.setBold(true);
+            label->setFont(bold);
+            bar->addWidget(label, 1);
+        }
+    }
+}
+
+void TMainForm::showFilterState(bool filtered, int listed)
+{
+    m_filterPicture->setPixmap(CommandIcons::filter(filtered));
+    m_filterPicture->setProperty("filterApplied", filtered);
+    m_panels[2]->setText(filtered ? QStringLiteral("Отобрано рейсов: %1").arg(listed)
+                                  : QStringLiteral("Фильтр не задан"));
+}
+
+QMenu *TMainForm::createPopupMenu()
+{
+    // The toolbar can be neither closed nor customised.
+    return nullptr;
+}
+
+void TMainForm::removeCommand(QAction *action)
+{
+    if (!action)
+        return;
+    // Out of every menu, toolbar and context menu; without shortcuts it can no longer
+    // be reached from the keyboard either. The object stays, so pointers to it stay valid.
+    const QList<QObject *> owners = action->associatedObjects();
+    for (QObject *o : owners) {
+        if (auto *w = qobject_cast<QWidget *>(o))
+            w->removeAction(action);
+    }
+    action->setShortcuts({});
+    action->setEnabled(false);
+    action->setVisible(false);
+    m_removed.insert(action);
+}
+
+void TMainForm::removeSubmenu(QMenu *menu)
+{
+    if (!menu)
+        return;
+    const QList<QAction *> items = menu->actions();
+    for (QAction *a : items) {
+        if (a->menu())
+            removeSubmenu(a->menu());
+        else if (!a->isSeparator())
+            removeCommand(a);
+    }
+    removeCommand(menu->menuAction());
+}
+
+void TMainForm::applyPermissions(const QSet<QString> &deniedKeys)
+{
+    m_denied.unite(deniedKeys);
+    for (const KeyEffect &e : kKeyEffects) {
+        if (!deniedKeys.contains(text(e.key)))
+            continue;
+        if (e.command)
+            removeCommand(command(text(e.command)));
+        if (e.submenu)
+            removeSubmenu(m_menus.value(text(e.submenu)));
+    }
+    if (Permissions::removesAdministrationMenu(deniedKeys)) {
+        removeSubmenu(m_menus.value(QStringLiteral("AdminMenu")));
+        menuBar()->removeAction(m_adminSeparator);
+    }
+}
+
+void TMainForm::setSignedInUser(const SignedInUser &user)
+{
+    m_user = user;
+    m_panels[4]->setText(user.name);
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce || event->spontaneous() || !m_db)
+        return;
+    m_shownOnce = true;
+    m_assurance->setText(Fees::read(*m_db, QString::fromUtf16(Fees::kInsurance)));
+    m_before->setText(Fees::read(*m_db, QString::fromUtf16(Fees::kAdvance)));
+    fillList(false);
+}
+
 void TMainForm::setFilter(const TripList::Query &query, bool applied)
 {
     m_filter = query;
     m_filterApplied = applied;
 }
-void TMainForm::showEvent(QShowEvent *event) { QMainWindow::showEvent(event); }
+
+void TMainForm::fillList(bool filtered)
+{
+    if (!m_db)
+        return;
+    const bool useFilter = filtered && m_filterApplied && !m_filter.condition.isEmpty();
+    const int remembered = currentTripId();
+
+    m_view->setUpdatesEnabled(false);
+    m_view->dropSort();
+    m_model->setRows(TripList::load(*m_db, useFilter ? m_filter : TripList::unfiltered()));
+    if (remembered > 0) {
+        const int row = m_model->rowOfTrip(remembered);
+        if (row >= 0)
+            m_view->makeCurrent(row);
+    }
+    showFilterState(useFilter, m_model->rowCount());
+    m_view->fitColumns();
+    m_view->setUpdatesEnabled(true);
+
+    m_panels[0]->setText(
+        QStringLiteral("Всего активных рейсов: %1").arg(TripList::activeTripCount(*m_db)));
+}
+
+void TMainForm::recountCurrentTrip()
+{
+    const int id = currentTripId();
+    if (id > 0 && m_db)
+        m_model->setCounts(id, TripList::counts(*m_db, id));
+}
+
+int TMainForm::currentTripId() const
+{
+    const int row = m_view->currentSourceRow();
+    return row >= 0 ? m_model->row(row).id : 0;
+}
+
+QList<int> TMainForm::selectedTripIds() const
+{
+    QList<int> ids;
+    const QList<int> rows = m_view->selectedSourceRows();
+    ids.reserve(rows.size());
+    for (int r : rows)
+        ids.append(m_model->row(r).id);
+    return ids;
+}
+
+void TMainForm::EditBtnClick()
+{
+    // Opens the current trip in the trip editor once that window exists.
+}
+
+void TMainForm::WayGridDblClick(const QModelIndex &index)
+{
+    if (index.isValid())
+        command(QStringLiteral("EditBtn"))->trigger();
+}
+
+void TMainForm::WayGridContextMenu(const QPoint &globalPos)
+{
+    m_listMenu->popup(globalPos);
+}
+
+void TMainForm::DeleteBtnClick()
+{
+    const int id = currentTripId();
+    if (id <= 0 || !m_db)
+        return;
+    if (!Prompt::instance().question(this, QStringLiteral("Подтверждение удаления"),
+                                     QStringLiteral("Вы действительно хотите удалить рейс?")))
+        return;
+    TripList::deleteTrip(*m_db, id);
+    RefreshBtnClick();
+}
+
+void TMainForm::ExitBtnClick()
+{
+    close();
+}
+
+void TMainForm::RefreshBtnClick()
+{
+    fillList(m_filterApplied);
+}
+
+void TMainForm::ManualPdfBtnClick()
+{
+    QApplication::processEvents();
+    // A missing manual is the viewer's business; the program says nothing.
+    Prompt::instance().openFile(Location::programDir() + QStringLiteral("/Rovanex_инструкция.pdf"));
+}
+
+void TMainForm::ManualDocBtnClick()
+{
+    QApplication::processEvents();
+    Prompt::instance().openFile(Location::programDir() + QStringLiteral("/Rovanex_инструкция.doc"));
+}
+
+void TMainForm::AboutBtnClick()
+{
+    if (m_about)
+        m_about->exec();
+}
+
+void TMainForm::AssuranceBtnChange(const QString &text)
+{
+    if (m_db)
+        Fees::write(*m_db, QString::fromUtf16(Fees::kInsurance), text);
+}
+
+void TMainForm::BeforeBtnChange(const QString &text)
+{
+    if (m_db)
+        Fees::write(*m_db, QString::fromUtf16(Fees::kAdvance), text);
+}

@@ -15,7 +15,6 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QTableView;
 class QToolBar;
 class TripListModel;
 class TripListView;
@@ -36,16 +35,22 @@ public:
 
     // Login (removes what the status denies; applied once) and the signed-in user.
     void applyPermissions(const QSet<QString> &deniedKeys);
+    // Whether the status denies a key; the trip editor asks for GoToArchive and OutpayEditor.
+    bool isDenied(const QString &key) const { return m_denied.contains(key); }
     void setSignedInUser(const SignedInUser &user);
     const SignedInUser &signedInUser() const { return m_user; }
 
     // A command by its object name ("CreateBtn", "DeleteBtn", ...), also the ones that
-    // are in no menu of this window.
+    // are in no menu of this window (the trip editor's context commands).
     QAction *command(const QString &name) const;
     const QList<QAction *> &commands() const { return m_commands; }
+    // Whether a permission key removed the command from this window.
+    bool isRemoved(const QAction *action) const { return m_removed.contains(action); }
 
-    // Refills the list; filtered when asked and a filter query is set.
+    // Refills the list; with the filter query when asked and a filter is applied.
     void fillList(bool filtered = false);
+    // Recounts "Занято" and "Продано" of the current row only (after a trip was edited).
+    void recountCurrentTrip();
     // Trip number of the current row, 0 when there is none.
     int currentTripId() const;
     // Trip numbers of the selected rows, top to bottom.
@@ -57,12 +62,19 @@ public:
 
     // The filter set by the trip filter dialog; "Обновить" uses it while applied.
     void setFilter(const TripList::Query &query, bool applied);
+    bool isFilterApplied() const { return m_filterApplied; }
 
     TripListView *tripList() const { return m_view; }
     TripListModel *tripModel() const { return m_model; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    QMenu *listMenu() const { return m_listMenu; }
+    // Status bar panels 0 to 4 (panel 2's text; its picture is filterPicture()).
+    QLabel *statusPanel(int index) const { return m_panels.value(index); }
+    QLabel *filterPicture() const { return m_filterPicture; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    QMenu *createPopupMenu() override;
 
 private:
     void createCommands();
@@ -70,25 +82,36 @@ private:
     void createToolBar();
     void createStatusBar();
     QAction *addCommand(const QString &name, const QString &caption,
-                        const QKeySequence &shortcut = {});
+                        const QList<QKeySequence> &shortcuts = {});
+    QAction *addFeeField(QMenu *menu, const QString &itemName, const QString &fieldName,
+                         QLineEdit **field);
+    QMenu *addSubmenu(QMenu *parent, const QString &name, const QString &title);
     void removeCommand(QAction *action);
+    void removeSubmenu(QMenu *menu);
+    void showFilterState(bool filtered, int listed);
 
     // Handlers.
+    void EditBtnClick();
     void DeleteBtnClick();
+    void ExitBtnClick();
     void RefreshBtnClick();
     void ManualPdfBtnClick();
     void ManualDocBtnClick();
     void AboutBtnClick();
-    void AssuranceBtnChange();
-    void BeforeBtnChange();
-    void EditBtnClick();
+    void AssuranceBtnChange(const QString &text);
+    void BeforeBtnChange(const QString &text);
+    void WayGridDblClick(const QModelIndex &index);
+    void WayGridContextMenu(const QPoint &globalPos);
 
     Database *m_db = nullptr;
     TAboutForm *m_about = nullptr;
     SignedInUser m_user;
     QList<QAction *> m_commands;
     QHash<QString, QAction *> m_byName;
+    QSet<const QAction *> m_removed;
+    QSet<QString> m_denied;
     QHash<QString, QMenu *> m_menus;
+    QAction *m_adminSeparator = nullptr;
     QToolBar *m_toolBar = nullptr;
     QMenu *m_listMenu = nullptr;
     QLineEdit *m_assurance = nullptr;
@@ -96,6 +119,7 @@ private:
     TripListModel *m_model = nullptr;
     TripListView *m_view = nullptr;
     QList<QLabel *> m_panels;
+    QLabel *m_filterPicture = nullptr;
     TripList::Query m_filter;
     bool m_filterApplied = false;
     bool m_shownOnce = false;

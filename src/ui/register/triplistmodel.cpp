@@ -1,0 +1,202 @@
+#include "triplistmodel.h"
+
+#include <QColor>
+#include <QLocale>
+
+namespace {
+
+const QLocale &russian()
+{
+    static const QLocale l(QLocale::Russian, QLocale::Russia);
+    return l;
+}
+
+} // namespace
+
+TripListModel::TripListModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_bold.setBold(true);
+}
+
+void TripListModel::setRows(std::vector<TripRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int TripListModel::rowOfTrip(int tripId) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].id == tripId)
+            return int(i);
+    }
+    return -1;
+}
+
+void TripListModel::setCounts(int tripId, const TripCounts &counts)
+{
+    const int r = rowOfTrip(tripId);
+    if (r < 0)
+        return;
+    m_rows[size_t(r)].occupied = counts.occupied;
+    m_rows[size_t(r)].sold = counts.sold;
+    Q_EMIT dataChanged(index(r, OccupiedColumn), index(r, SoldColumn));
+}
+
+void TripListModel::setFont(const QFont &font)
+{
+    m_bold = font;
+    m_bold.setBold(true);
+}
+
+bool TripListModel::isBoldColumn(int column)
+{
+    return (column >= WeekdayColumn && column <= TimeColumn) || column == OccupiedColumn ||
+           column == SoldColumn;
+}
+
+QString TripListModel::weekdayName(const QDate &date)
+{
+    // Capitalised, as the list shows them; the locale's own names are lower case.
+    static const QString names[] = {QStringLiteral("Понедельник"), QStringLiteral("Вторник"),
+                                    QStringLiteral("Среда"),       QStringLiteral("Четверг"),
+                                    QStringLiteral("Пятница"),     QStringLiteral("Суббота"),
+                                    QStringLiteral("Воскресенье")};
+    return date.isValid() ? names[date.dayOfWeek() - 1] : QString();
+}
+
+QString TripListModel::dateText(const QDate &date)
+{
+    // With a day in the format the locale gives the genitive month ("05 декабря").
+    return russian().toString(date, QStringLiteral("dd MMMM"));
+}
+
+QString TripListModel::timeText(const QTime &time)
+{
+    return time.toString(QStringLiteral("HH:mm"));
+}
+
+bool TripListModel::isWeekend(const QDate &date)
+{
+    return date.dayOfWeek() >= 6;
+}
+
+QColor TripListModel::weekendColor()
+{
+    return QColor(215, 0, 0);
+}
+
+int TripListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TripListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TripListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || size_t(index.row()) >= m_rows.size())
+        return {};
+    const TripRow &r = m_rows[size_t(index.row())];
+    const int c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (c) {
+        case IdColumn:
+            return QString::number(r.id);
+        case WeekdayColumn:
+            return weekdayName(r.date);
+        case DateColumn:
+            return dateText(r.date);
+        case TimeColumn:
+            return timeText(r.time);
+        case FromColumn:
+            return r.from;
+        case ToColumn:
+            return r.to;
+        case TypeColumn:
+            return r.vehicleType;
+        case MakeColumn:
+            return r.make;
+        case PlateColumn:
+            return r.plate;
+        case OccupiedColumn:
+            return QString::number(r.occupied);
+        case SoldColumn:
+            return QString::number(r.sold);
+        }
+        break;
+    case SortRole:
+        switch (c) {
+        case IdColumn:
+            return r.id;
+        // A weekday sorts Monday to Sunday, not by its name.
+        case WeekdayColumn:
+            return r.date.dayOfWeek();
+        // Sorting by the date column keeps the departures in time order within a day.
+        case DateColumn:
+            return QDateTime(r.date, r.time);
+        case TimeColumn:
+            return r.time;
+        case FromColumn:
+            return r.from;
+        case ToColumn:
+            return r.to;
+        case TypeColumn:
+            return r.vehicleType;
+        case MakeColumn:
+            return r.make;
+        case PlateColumn:
+            return r.plate;
+        case OccupiedColumn:
+            return r.occupied;
+        case SoldColumn:
+            return r.sold;
+        }
+        break;
+    case Qt::FontRole:
+        if (isBoldColumn(c))
+            return m_bold;
+        break;
+    case Qt::ForegroundRole:
+        if (c >= WeekdayColumn && c <= TimeColumn && isWeekend(r.date))
+            return weekendColor();
+        break;
+    case Qt::TextAlignmentRole:
+        if (c == OccupiedColumn || c == SoldColumn)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QString TripListModel::caption(int column)
+{
+    static const QString captions[ColumnCount] = {QStringLiteral("Рейс"),
+                                                  QStringLiteral("День недели"),
+                                                  QStringLiteral("Дата"),
+                                                  QStringLiteral("Время"),
+                                                  QStringLiteral("Станция отправления"),
+                                                  QStringLiteral("Станция назначения"),
+                                                  QStringLiteral("Тип транспорта"),
+                                                  QStringLiteral("Марка"),
+                                                  QStringLiteral("Номер"),
+                                                  QStringLiteral("Занято"),
+                                                  QStringLiteral("Продано")};
+    return column >= 0 && column < ColumnCount ? captions[column] : QString();
+}
+
+QVariant TripListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return caption(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}

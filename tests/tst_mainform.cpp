@@ -1,0 +1,1132 @@
+// The main window driven offscreen on a real database: list cells, sorting, refills,
+// status bar, deletion, fee fields, permission keys and the manuals.
+
+#include "app/location.h"
+#include "app/prompt.h"
+#include "app/taboutform.h"
+#include "auth/permissions.h"
+#include "db/statement.h"
+#include "register/commandicons.h"
+#include "register/fees.h"
+#include "register/tmainform.h"
+#include "register/triplistmodel.h"
+#include "register/triplistview.h"
+#include "testdatabase.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Answers questions and records what the window asked, said and opened.
+class TestPrompt : public Prompt
+{
+public:
+    bool answer = true;
+    QStringList questions;
+    QStringList messages;
+    QStringList opened;
+
+    void reset()
+    {
+        answer = true;
+        questions.clear();
+        messages.clear();
+        opened.clear();
+    }
+    void error(QWidget *, const QString &caption, const QString &text) override
+    {
+        messages << caption + u'|' + text;
+    }
+    void warning(QWidget *, const QString &caption, const QString &text) override
+    {
+        messages << caption + u'|' + text;
+    }
+    void information(QWidget *, const QString &caption, const QString &text) override
+    {
+        messages << caption + u'|' + text;
+    }
+    bool question(QWidget *, const QString &caption, const QString &text) override
+    {
+        questions << caption + u'|' + text;
+        return answer;
+    }
+    bool openFile(const QString &path) override
+    {
+        opened << path;
+        return false; // as if the file were missing
+    }
+};
+
+int lastId(Database &db, const QString &table)
+{
+    Statement q(db, QStringLiteral("SELECT max(ID) AS id FROM %1").arg(table));
+    q.exec();
+    return q.next() ? q.integer(QStringLiteral("id")) : 0;
+}
+
+int countOf(Database &db, const QString &sql, int tripId)
+{
+    Statement q(db, sql);
+    q.bind(QStringLiteral("ID"), tripId).exec();
+    return q.next() ? q.integer(QStringLiteral("cnt")) : -1;
+}
+
+// Builds trips on a fresh database; the vehicle is made on first use.
+class Trips
+{
+public:
+    explicit Trips(Database &db) : m_db(db) {}
+
+    int add(const QDateTime &departure, const QString &from = QStringLiteral("Тула"),
+            const QString &to = QStringLiteral("Москва"), bool archived = false)
+    {
+        if (m_vehicle == 0) {
+            Statement type(m_db, QStringLiteral("INSERT INTO ТС (ТипТС, Мест, БезМест) "
+                                                "VALUES (:ТипТС, :Мест, :БезМест)"));
+            type.bind(QStringLiteral("ТипТС"), QStringLiteral("Икарус-256"))
+                .bind(QStringLiteral("Мест"), 40)
+                .bind(QStringLiteral("БезМест"), 2)
+                .exec();
+            m_type = lastId(m_db, QStringLiteral("ТС"));
+            Statement vehicle(m_db, QStringLiteral("INSERT INTO Транспорт (Марка, Номер, ТС_ID) "
+                                                   "VALUES (:Марка, :Номер, :ТС_ID)"));
+            vehicle.bind(QStringLiteral("Марка"), QStringLiteral("Икарус 256.54"))
+                .bind(QStringLiteral("Номер"), QStringLiteral("А123ВС 71"))
+                .bind(QStringLiteral("ТС_ID"), m_type)
+                .exec();
+            m_vehicle = lastId(m_db, QStringLiteral("Транспорт"));
+        }
+        Statement trip(
+            m_db,
+            QStringLiteral("INSERT INTO Рейсы (ДатаВремя, СтОтправления, СтНазначения, TC_ID, "
+                           "Транспорт_ID, Архив) VALUES (:ДатаВремя, :СтОтправления, "
+                           ":СтНазначения, :TC_ID, :Транспорт_ID, :Архив)"));
+        trip.bind(QStringLiteral("ДатаВремя"), departure)
+            .bind(QStringLiteral("СтОтправления"), from)
+            .bind(QStringLiteral("СтНазначения"), to)
+            .bind(QStringLiteral("TC_ID"), m_type)
+            .bind(QStringLiteral("Транспорт_ID"), m_vehicle)
+            .bind(QStringLiteral("Архив"), archived)
+            .exec();
+        return lastId(m_db, QStringLiteral("Рейсы"));
+    }
+
+    int ticket(int tripId, int place, const QString &passenger, bool sold)
+    {
+        Statement q(m_db, QStringLiteral("INSERT INTO Билеты (Рейс_ID, Место, Покупатель, Куплено) "
+                                         "VALUES (:Рейс_ID, :Место, :Покупатель, :Куплено)"));
+        q.bind(QStringLiteral("Рейс_ID"), tripId)
+            .bind(QStringLiteral("Место"), place)
+            .bind(QStringLiteral("Покупатель"), passenger)
+            .bind(QStringLiteral("Куплено"),
+                  sold ? QVariant(QDateTime(QDate(2024, 12, 1), QTime(10, 0))) : QVariant())
+            .exec();
+        return lastId(m_db, QStringLiteral("Билеты"));
+    }
+
+private:
+    Database &m_db;
+    int m_type = 0;
+    int m_vehicle = 0;
+};
+
+QDateTime at(int y, int m, int d, int h = 8, int min = 0)
+{
+    return {QDate(y, m, d), QTime(h, min)};
+}
+
+QAbstractItemModel *shown(TMainForm &form)
+{
+    return form.tripList()->model();
+}
+
+QString cell(TMainForm &form, int row, int column)
+{
+    return shown(form)->index(row, column).data().toString();
+}
+
+QList<int> shownIds(TMainForm &form)
+{
+    QList<int> ids;
+    for (int r = 0; r < shown(form)->rowCount(); ++r)
+        ids << cell(form, r, TripListModel::IdColumn).toInt();
+    return ids;
+}
+
+int rowOf(TMainForm &form, int tripId)
+{
+    return shownIds(form).indexOf(tripId);
+}
+
+void makeCurrent(TMainForm &form, int tripId)
+{
+    TripListView *v = form.tripList();
+    v->setCurrentIndex(v->model()->index(rowOf(form, tripId), 0));
+}
+
+QString panel(TMainForm &form, int i)
+{
+    return form.statusPanel(i)->text();
+}
+
+void clickHeader(TMainForm &form, int column)
+{
+    QHeaderView *h = form.tripList()->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(column) + 4, h->height() / 2));
+}
+
+QPoint rowPoint(TMainForm &form, int row)
+{
+    return form.tripList()->visualRect(shown(form)->index(row, 4)).center();
+}
+
+void collect(const QList<QAction *> &actions, QSet<QString> &names)
+{
+    for (QAction *a : actions) {
+        if (a->isSeparator() || a->objectName().isEmpty())
+            continue;
+        names.insert(a->objectName());
+        if (a->menu())
+            collect(a->menu()->actions(), names);
+    }
+}
+
+// Every command a user can reach: main menu (with submenus), toolbar, list context menu.
+QSet<QString> reachable(TMainForm &form)
+{
+    QSet<QString> names;
+    collect(form.menuBar()->actions(), names);
+    collect(form.toolBar()->actions(), names);
+    collect(form.listMenu()->actions(), names);
+    return names;
+}
+
+// A menu's items as "caption|shortcut", "-" for a separator.
+QStringList layoutOf(const QList<QAction *> &actions)
+{
+    QStringList items;
+    for (QAction *a : actions) {
+        if (a->isSeparator())
+            items << QStringLiteral("-");
+        else
+            items << a->text() + u'|' + a->shortcut().toString(QKeySequence::PortableText);
+    }
+    return items;
+}
+
+QSet<QString> nameSet(const QString &spaceSeparated)
+{
+    const QStringList l = spaceSeparated.split(u' ', Qt::SkipEmptyParts);
+    return {l.cbegin(), l.cend()};
+}
+
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+QString storedFee(Database &db, const char16_t *key)
+{
+    return Fees::read(db, QString::fromUtf16(key));
+}
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+private:
+    TestPrompt m_prompt;
+
+    // Shows the window and makes it the active one, so shortcuts reach it.
+    static void showActive(TMainForm &form)
+    {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.tripList()->setFocus();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        REQUIRE_TEST_DATABASE();
+        Prompt::setInstance(&m_prompt);
+    }
+    void cleanupTestCase() { Prompt::setInstance(nullptr); }
+    void init() { m_prompt.reset(); }
+    void cleanup()
+    {
+        // No popup may outlive its test.
+        while (QWidget *w = QApplication::activePopupWidget())
+            w->close();
+    }
+
+    void windowFrame()
+    {
+        TestDatabase t;
+        TMainForm form;
+        form.setDatabase(&t.db());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Rovanex"));
+        QCOMPARE(form.size(), QSize(990, 688));
+        QCOMPARE(form.statusPanel(0)->width(), 170);
+        QCOMPARE(form.statusPanel(1)->width(), 110);
+        QCOMPARE(form.statusPanel(2)->parentWidget()->width(), 160);
+        QCOMPARE(form.statusPanel(3)->width(), 110);
+        QCOMPARE(form.toolBar()->isMovable(), false);
+        QVERIFY(!form.toolBar()->toggleViewAction()->isEnabled());
+        QCOMPARE(shown(form)->columnCount(), 11);
+        const QStringList captions{"Рейс",
+                                   "День недели",
+                                   "Дата",
+                                   "Время",
+                                   "Станция отправления",
+                                   "Станция назначения",
+                                   "Тип транспорта",
+                                   "Марка",
+                                   "Номер",
+                                   "Занято",
+                                   "Продано"};
+        for (int c = 0; c < 11; ++c) {
+            QCOMPARE(shown(form)->headerData(c, Qt::Horizontal).toString(), captions.at(c));
+            QCOMPARE(shown(form)
+                             ->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)
+                             .value<Qt::Alignment>() &
+                         Qt::AlignHorizontal_Mask,
+                     Qt::AlignLeft);
+        }
+    }
+
+    void mainMenu_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("Рейс") << "TripMenu" << QStringList{"Создать...|Ctrl+N",
+                                                           "Редактировать|Enter",
+                                                           "Найти...|Ctrl+F",
+                                                           "Удалить|Ctrl+Del",
+                                                           "-",
+                                                           "Выход|"};
+        QTest::newRow("Редакторы") << "EditorsMenu"
+                                   << QStringList{"Расписание рейсов|",
+                                                  "-",
+                                                  "Транспортные средства|",
+                                                  "Типы транспорта|",
+                                                  "-",
+                                                  "VIP клиенты|",
+                                                  "Точки продаж|",
+                                                  "-",
+                                                  "Страховой сбор|",
+                                                  "Предварительная продажа|",
+                                                  "-",
+                                                  "Виды расходов|"};
+        QTest::newRow("Управление")
+            << "AdminMenu" << QStringList{"Открыть смену...|", "Закрыть смену...|",   "-",
+                                          "Пользователи|",     "Статусы полномочий|", "-",
+                                          "База данных|"};
+        QTest::newRow("База данных")
+            << "DataBaseMenu"
+            << QStringList{"Расположение базы данных|", "Сжать и восстановить базу данных...|"};
+        QTest::newRow("Сервис") << "ServiceMenu"
+                                << QStringList{"Печать произвольного билета|",
+                                               "Печать Х-отчета (без гашения)|",
+                                               "-",
+                                               "Фильтр...|",
+                                               "Удалить фильтр|",
+                                               "-",
+                                               "Найти...|Ctrl+F",
+                                               "Обновить|F5"};
+        QTest::newRow("Отчеты") << "ReportsMenu"
+                                << QStringList{"Посадочная ведомость|", "Контрольная ведомость|",
+                                               "Сводный отчет по выделенным рейсам|", "-",
+                                               "Отчет по смене...|"};
+        QTest::newRow("Справка") << "HelpMenu"
+                                 << QStringList{"Руководство пользователя (PDF)|",
+                                                "Руководство пользователя (DOC)|", "-",
+                                                "О программе|"};
+        QTest::newRow("контекстное меню списка")
+            << "WayGridMenu" << QStringList{"Редактировать|Enter", "-", "Найти...|Ctrl+F",
+                                            "Обновить|F5",         "-", "Посадочная ведомость|"};
+    }
+    void mainMenu()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, items);
+        TMainForm form;
+        auto *m = form.findChild<QMenu *>(menu);
+        QVERIFY(m);
+        QCOMPARE(layoutOf(m->actions()), items);
+    }
+
+    void menuBarAndToolBar()
+    {
+        TMainForm form;
+        QStringList bar;
+        for (QAction *a : form.menuBar()->actions())
+            bar << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(bar, (QStringList{"Рейс", "Редакторы", "-", "Управление", "Сервис", "Отчеты", "-",
+                                   "Справка"}));
+
+        QStringList tools;
+        for (QAction *a : form.toolBar()->actions()) {
+            if (a->isSeparator())
+                tools << QStringLiteral("-");
+            else if (a->objectName().isEmpty())
+                tools << QStringLiteral("spring");
+            else
+                tools << a->objectName();
+        }
+        QCOMPARE(tools, (QStringList{"CreateBtn", "EditBtn", "OutpayBtn", "-", "WayReportBtn",
+                                     "ControlListExportBtn", "VedomBtn", "-", "RefreshBtn",
+                                     "ClearFilterBtn", "spring", "FilterBtn"}));
+        for (QAction *a : form.toolBar()->actions()) {
+            if (a->objectName().isEmpty())
+                continue;
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+            auto *b = qobject_cast<QToolButton *>(form.toolBar()->widgetForAction(a));
+            QVERIFY(b);
+            const bool pictureOnly = a->objectName() == QLatin1String("RefreshBtn") ||
+                                     a->objectName() == QLatin1String("ClearFilterBtn");
+            QCOMPARE(b->toolButtonStyle(),
+                     pictureOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        }
+        QCOMPARE(form.command(QStringLiteral("FilterBtn"))->iconText(),
+                 QStringLiteral("Фильтр..."));
+        QCOMPARE(form.command(QStringLiteral("VedomBtn"))->text(), QStringLiteral("Ведомость"));
+        QCOMPARE(form.command(QStringLiteral("OutpayBtn"))->text(), QStringLiteral("Расходы"));
+
+        // "Фильтр..." sits at the right end of the toolbar.
+        form.resize(1400, 688);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidget *filter =
+            form.toolBar()->widgetForAction(form.command(QStringLiteral("FilterBtn")));
+        QVERIFY(filter->geometry().right() > form.toolBar()->width() - 40);
+        QVERIFY(filter->geometry().left() >
+                form.toolBar()
+                        ->widgetForAction(form.command(QStringLiteral("ClearFilterBtn")))
+                        ->geometry()
+                        .right() +
+                    100);
+    }
+
+    void tripEditorCommandsAreInNoMenu()
+    {
+        TMainForm form;
+        const QSet<QString> all = reachable(form);
+        const QStringList names{"TicketPrintBtn",     "BeforePrintBtn",        "CLTInfoBtn",
+                                "VIPClientSearchBtn", "ChangeBuyDateItem",     "CopyTicketBtn",
+                                "PasteTicketBtn",     "ReturnTicketDetailsBtn"};
+        for (const QString &n : names) {
+            QVERIFY2(form.command(n), qPrintable(n));
+            QVERIFY2(!all.contains(n), qPrintable(n));
+        }
+        QCOMPARE(form.command(QStringLiteral("TicketPrintBtn"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_P));
+        QCOMPARE(form.command(QStringLiteral("TicketPrintBtn"))->text(),
+                 QStringLiteral("Печать билета"));
+        QCOMPARE(form.command(QStringLiteral("ChangeBuyDateItem"))->text(),
+                 QStringLiteral("Дата покупки:"));
+        // Every command is one object with a name, found by that name.
+        for (QAction *a : form.commands())
+            QCOMPARE(form.command(a->objectName()), a);
+    }
+
+    void cellFormats_data()
+    {
+        QTest::addColumn<QDateTime>("departure");
+        QTest::addColumn<QString>("weekday");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("воскресенье") << at(2024, 12, 1, 7, 5) << "Воскресенье"
+                                     << "01 декабря"
+                                     << "07:05" << true;
+        QTest::newRow("понедельник") << at(2024, 12, 2, 18, 40) << "Понедельник"
+                                     << "02 декабря"
+                                     << "18:40" << false;
+        QTest::newRow("суббота") << at(2025, 3, 8, 0, 0) << "Суббота"
+                                 << "08 марта"
+                                 << "00:00" << true;
+        QTest::newRow("пятница") << at(2025, 5, 9, 23, 59) << "Пятница"
+                                 << "09 мая"
+                                 << "23:59" << false;
+        QTest::newRow("вторник") << at(2025, 8, 19, 12, 0) << "Вторник"
+                                 << "19 августа"
+                                 << "12:00" << false;
+        QTest::newRow("среда") << at(2025, 1, 1, 9, 30) << "Среда"
+                               << "01 января"
+                               << "09:30" << false;
+        QTest::newRow("четверг") << at(2025, 6, 12, 6, 15) << "Четверг"
+                                 << "12 июня"
+                                 << "06:15" << false;
+    }
+    void cellFormats()
+    {
+        QFETCH(QDateTime, departure);
+        QFETCH(QString, weekday);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(bool, red);
+        TestDatabase t;
+        const int id = Trips(t.db()).add(departure, QStringLiteral("Тула"), QStringLiteral("Орёл"));
+        TMainForm form;
+        form.setDatabase(&t.db());
+        form.show();
+        QCOMPARE(shown(form)->rowCount(), 1);
+        const QStringList expected{
+            QString::number(id), weekday,         date,        time, "Тула", "Орёл",
+            "Икарус-256",        "Икарус 256.54", "А123ВС 71", "0",  "0"};
+        for (int c = 0; c < 11; ++c) {
+            const QModelIndex i = shown(form)->index(0, c);
+            QCOMPARE(i.data().toString(), expected.at(c));
+            const bool bold = (c >= 1 && c <= 3) || c >= 9;
+            QCOMPARE(i.data(Qt::FontRole).value<QFont>().bold(), bold);
+            const QVariant colour = i.data(Qt::ForegroundRole);
+            if (red && c >= 1 && c <= 3)
+                QCOMPARE(colour.value<QColor>(), QColor(215, 0, 0));
+            else
+                QVERIFY2(!colour.isValid() || colour.value<QColor>() != QColor(215, 0, 0),
+                         qPrintable(QString::number(c)));
+            const auto align = i.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+            QCOMPARE(align & Qt::AlignHorizontal_Mask, c >= 9 ? Qt::AlignRight : Qt::AlignLeft);
+        }
+    }
+
+    void countColumns()
+    {
+        TestDatabase t;
+        Trips trips(t.db());
+        const int empty = trips.add(at(2024, 12, 2));
+        const int busy = trips.add(at(2024, 12, 3));
+        trips.ticket(busy, 1, QStringLiteral("Иванов"), false); // booked
+        trips.ticket(busy, 2, QStringLiteral("Петров"), true);  // sold
+        trips.ticket(busy, 3, QString(), true);                 // sold without a name
+        TMainForm form;
+        form.setDatabase(&t.db());
+        form.show();
+        QCOMPARE(cell(form, rowOf(form, empty), 9), QStringLiteral("0"));
+        QCOMPARE(cell(form, rowOf(form, empty), 10), QStringLiteral("0"));
+        QCOMPARE(cell(form, rowOf(form, busy), 9), QStringLiteral("2"));
+        QCOMPARE(cell(form, rowOf(form, busy), 10), QStringLiteral("2"));
+
+        // After an edit in the trip editor only the current row is recounted.
+        makeCurrent(form, busy);
+        trips.ticket(busy, 4, QStringLiteral("Сидоров"), false);
+        form.recountCurrentTrip();
+        QCOMPARE(cell(form, rowOf(form, busy), 9), QStringLiteral("3"));
+        QCOMPARE(cell(form, rowOf(form, busy), 10), QStringLiteral("2"));
+    }
+
+    void columnsFitWidestText()
+    {
+        TestDatabase t;
+        Trips trips(t.db());
+        const QString longName = QStringLiteral("Санкт-Петербург, Автовокзал на Обводном канале");
+        trips.add(at(2024, 12, 1), QStringLiteral("Тула"), longName); // a Sunday
+        trips.add(at(2024, 12, 2));
+        TMainForm form;
+        form.setDatabase(&t.db());
+        form.show();
+        TripListView *v = form.tripList();
+        QFont bold = v->font();
+        bold.setBold(true);
+        const QFontMetrics plain(v->font()), boldFm(bold);
+        QVERIFY(v->columnWidth(TripListModel::ToColumn) > plain.horizontalAdvance(longName));
+        QVERIFY(v->columnWidth(TripListModel::WeekdayColumn) >
+                boldFm.horizontalAdvance(QStringLiteral("Воскресенье")));
+        QVERIFY(v->columnWidth(TripListModel::DateColumn) >
+                boldFm.horizontalAdvance(QStringLiteral("01 декабря")));
+        // A short column is still as wide as its caption.
+        const QFontMetrics header(v->horizontalHeader()->font());
+        for (int c = 0; c < 11; ++c)
+            QVERIFY2(v->columnWidth(c) > header.horizontalAdvance(TripListModel::caption(c)),
+                     qPrintable(TripListModel::caption(c)));
+        // No column is grossly wider than its widest text.
+        QVERIFY(v->columnWidth(TripListModel::ToColumn) < plain.horizontalAdvance(longName) + 60);
+        QVERIFY(v->verticalHeader()->sectionResizeMode(0) == QHeaderView::Fixed);
+    }
+
+    void currentTripKeptAfterRefillAndSort()
+    {
+        TestDatabase t;
+        Trips trips(t.db());
+        const int first = trips.add(at(2024, 12, 5), QStringLiteral("Калуга"));
+        const int second = trips.add(at(2024, 12, 4), QStringLiteral("Алексин"));
+        const int third = trips.add(at(2024, 12, 3), QStringLiteral("Богородицк"));
+        TMainForm form;
+        form.setDatabase(&t.db());
+        form.show();
+        QCOMPARE(shownIds(form), (QList<int>{first, second, third}));
+        makeCurrent(form, third);
+
+        // Another workstation deletes the first trip: the current one moves up a row.
+        TripList::deleteTrip(t.db(), first);
+        form.command(QStringLiteral("RefreshBtn"))->trigger();
+        QCOMPARE(shownIds(form), (QList<int>{second, third}));
+        QCOMPARE(form.currentTripId(), third);
+        QCOMPARE(form.tripList()->currentIndex().row(), 1);
+        QCOMPARE(form.selectedTripIds(), QList<int>{third});
+
+        // Sorting by the station keeps the current trip, wherever it goes.
+        const int fourth = trips.add(at(2024, 12, 6), QStringLiteral("Ясногорск"));
+        form.fillList();
+        clickHeader(form, TripListModel::FromColumn);
+        QCOMPARE(shownIds(form), (QList<int>{second, third, fourth}));
+        clickHeader(form, TripListModel::FromColumn);
+        QCOMPARE(shownIds(form), (QList<int>{fourth, third, second}));
+        QCOMPARE(form.currentTripId(), third);
+        makeCurrent(form, second);
+        QCOMPARE(form.tripList()->currentIndex().row(), 2);
+
+        // A refill drops the sort: trip-number order, current trip kept.
+        form.command(QStringLiteral("RefreshBtn"))->trigger();
+        QCOMPARE(shownIds(form), (QList<int>{second, third, fourth}));
+        QCOMPARE(form.currentTripId(), second);
+        QCOMPARE(form.tripList()->currentIndex().row(), 0);
+        QVERIFY(!form.tripList()->horizontalHeader()->isSortIndicatorShown());
+        QCOMPARE(form.tripList()->sortColumn(), -1);
+
+        // The deleted trip cannot stay current.
+        makeCurrent(form, fourth);
+        TripList::deleteTrip(t.db(), fourth);
+        form.fillList();
+        QCOMPARE(form.currentTripId(), 0);
+    }
+
+    void threeStateSort_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QList<int>>("ascending"); // positions in loaded order
+        // Loaded order: trip 1 Sat 07.12 10:00 Тула 0 sold, 2 Mon 02.12 06:30 Алексин,
+        // 3 Wed 04.12 22:15 Калуга, with 2, 0 and 1 tickets sold.
+        QTest::newRow("рейс") << int(TripListModel::IdColumn) << QList<int>{0, 1, 2};
+        QTest::newRow("день недели") << int(TripListModel::WeekdayColumn) << QList<int>{1, 2, 0};
+        QTest::newRow("дата") << int(TripListModel::DateColumn) << QList<int>{1, 2, 0};
+        QTest::newRow("время") << int(TripListModel::TimeColumn) << QList<int>{1, 0, 2};
+        QTest::newRow("станция") << int(TripListModel::FromColumn) << QList<int>{1, 2, 0};
+        QTest::newRow("продано") << int(TripListModel::SoldColumn) << QList<int>{1, 2, 0};
+    }
+    void threeStateSort()
+    {
+        QFETCH(int, column);
+        QFETCH(QList<int>, ascending);
+        TestDatabase t;
+        Trips trips(t.db());
+        const QList<int> ids{trips.add(at(2024, 12, 7, 10, 0), QStringLiteral("Тула")),
+                             trips.add(at(2024, 12, 2, 6, 30), QStringLiteral("Алексин")),
+                             trips.add(at(2024, 12, 4, 22, 15), QStringLiteral("Калуга"))};
+        trips.ticket(ids[0], 1, QStringLiteral("А"), true);
+        trips.ticket(ids[0], 2, QStringLiteral("Б"), true);
+        trips.ticket(ids[2], 1, QStringLiteral("В"), true);
+        TMainForm form;
+        form.setDatabase(&t.db());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QList<int> up, down;
+        for (int p : ascending)
+            up << ids[p];
+        down = up;
+        std::reverse(down.begin(), down.end());
+
+        clickHeader(form, column);
+        QCOMPARE(shownIds(form), up);
+        QVERIFY(form.tripList()->horizontalHeader()->isSortIndicatorShown());
+        clickHeader(form, column);
+        QCOMPARE(shownIds(form), down);
+        clickHeader(form, column);
+        QCOMPARE(shownIds(form), ids);
+        QVERIFY(!form.tripList()->horizontalHeader()->isSortIndicatorShown());
+        // A fourth click starts again.
+        clickHeader(form, column);
+        QCOMPARE(shownIds(form), up);
+    }
+
+    void statusPanels()
+    {
+        TestDatabase t;
+        TMainForm form;
+        form.setDatabase(&t.db());
+        SignedInUser user;
+        user.name = QStringLiteral("Петрова Анна Сергеевна");
+        form.setSignedInUser(user);
+        form.show();
+        const QImage noFilter = CommandIcons::filter(false).toImage();
+        const QImage filterSet = CommandIcons::filter(true).toImage();
+        QVERIFY(noFilter != filterSet);
+
+        // No trips at all: the captions alone.
+        QCOMPARE(shown(form)->rowCount(), 0);
+        QCOMPARE(panel(form, 0), QStringLiteral("Всего активных рейсов: 0"));
+        QCOMPARE(panel(form, 1), QString());
+        QCOMPARE(panel(form, 2), QStringLiteral("Фильтр не задан"));
+        QCOMPARE(form.filterPicture()->pixmap().toImage(), noFilter);
+        QCOMPARE(panel(form, 3), QString());
+        QCOMPARE(panel(form, 4), user.name);
+        QVERIFY(form.statusPanel(4)->font().bold());
+
+        Trips trips(t.db());
+        trips.add(at(2024, 12, 2));
+        trips.add(at(2024, 12, 3));
+        const int archived =
+            trips.add(at(2024, 11, 3), QStringLiteral("Тула"), QStringLiteral("Москва"), true);
+        form.command(QStringLiteral("RefreshBtn"))->trigger();
+        QCOMPARE(shown(form)->rowCount(), 2);
+        QCOMPARE(panel(form, 0), QStringLiteral("Всего активных рейсов: 2"));
+        QCOMPARE(panel(form, 2), QStringLiteral("Фильтр не задан"));
+
+        // A filter that lists the archive: panel 0 still counts the active trips.
+        form.setFilter({QStringLiteral("Архив=TRUE"), {}}, true);
+        form.command(QStringLiteral("RefreshBtn"))->trigger();
+        QCOMPARE(shownIds(form), QList<int>{archived});
+        QCOMPARE(panel(form, 2), QStringLiteral("Отобрано рейсов: 1"));
+        QCOMPARE(form.filterPicture()->pixmap().toImage(), filterSet);
+        QCOMPARE(panel(form, 0), QStringLiteral("Всего активных рейсов: 2"));
+
+        // A new trip refills unfiltered; the next "Обновить" filters again.
+        form.fillList(false);
+        QCOMPARE(shown(form)->rowCount(), 2);
+        QCOMPARE(panel(form, 2), QStringLiteral("Фильтр не задан"));
+        QCOMPARE(form.filterPicture()->pixmap().toImage(), noFilter);
+        form.command(QStringLiteral("RefreshBtn"))->trigger();
+        QCOMPARE(panel(form, 2), QStringLiteral("Отобрано рейсов: 1"));
+
+        // A filter that finds nothing still says how many it found.
+        form.setFilter({QStringLiteral("Рейсы.СтОтправления = :s"),
+                        {{QStringLiteral("s"), QStringLiteral("Нигде")}}},
+                       true);
+        form.command(QStringLiteral("RefreshBtn"))->trigger();
+        QCOMPARE(shown(form)->rowCount(), 0);
+        QCOMPARE(panel(form, 2), QStringLiteral("Отобрано рейсов: 0"));
+
+        // Without the applied flag "Обновить" lists unfiltered.
+        form.setFilter({QStringLiteral("Архив=TRUE"), {}}, false);
+        form.command(QStringLiteral("RefreshBtn"))->trigger();
+        QCOMPARE(shown(form)->rowCount(), 2);
+        QCOMPARE(panel(form, 2), QStringLiteral("Фильтр не задан"));
+        QVERIFY(m_prompt.messages.isEmpty());
+    }
+
+    void deleteTrip()
+    {
+        TestDatabase t;
+        Trips trips(t.db());
+        const int keep = trips.add(at(2024, 12, 2));
+        const int gone = trips.add(at(2024, 12, 3));
+        const int ticket = trips.ticket(gone, 1, QStringLiteral("Иванов"), true);
+        trips.ticket(gone, 2, QStringLiteral("Петров"), false);
+        trips.ticket(keep, 1, QStringLiteral("Сидоров"), true);
+        Statement ret(
+            t.db(),
+            QStringLiteral("INSERT INTO Возвраты (Билет_ID, СуммаПокупки) VALUES (:Б, 100)"));
+        ret.bind(QStringLiteral("Б"), ticket).exec();
+        Statement spend(
+            t.db(),
+            QStringLiteral(
+                "INSERT INTO Расходные (Рейс_ID, Расход_ID, Расходные) VALUES (:ID, 1, 500)"));
+        spend.bind(QStringLiteral("ID"), gone).exec();
+
+        TMainForm form;
+        form.setDatabase(&t.db());
+        showActive(form);
+        makeCurrent(form, gone);
+        QTest::keyClick(form.tripList(), Qt::Key_Delete, Qt::ControlModifier);
+
+        QCOMPARE(m_prompt.questions,
+                 QStringList{"Подтверждение удаления|Вы действительно хотите удалить рейс?"});
+        QCOMPARE(shownIds(form), QList<int>{keep});
+        QCOMPARE(panel(form, 0), QStringLiteral("Всего активных рейсов: 1"));
+        const QString tickets =
+            QStringLiteral("SELECT count(*) AS cnt FROM Билеты WHERE Рейс_ID = :ID");
+        QCOMPARE(countOf(t.db(), QStringLiteral("SELECT count(*) AS cnt FROM Рейсы WHERE ID = :ID"),
+                         gone),
+                 0);
+        QCOMPARE(countOf(t.db(), tickets, gone), 0);
+        QCOMPARE(countOf(t.db(), tickets, keep), 1);
+        QCOMPARE(
+            countOf(t.db(),
+                    QStringLiteral("SELECT count(*) AS cnt FROM Возвраты WHERE Билет_ID = :ID"),
+                    ticket),
+            1);
+        QCOMPARE(
+            countOf(t.db(),
+                    QStringLiteral("SELECT count(*) AS cnt FROM Расходные WHERE Рейс_ID = :ID"),
+                    gone),
+            1);
+
+        // Deleting the only trip leaves the captions alone.
+        makeCurrent(form, keep);
+        form.command(QStringLiteral("DeleteBtn"))->trigger();
+        QCOMPARE(shown(form)->rowCount(), 0);
+        QCOMPARE(panel(form, 0), QStringLiteral("Всего активных рейсов: 0"));
+    }
+
+    void deleteRefusedOrWithoutCurrentTrip()
+    {
+        TestDatabase t;
+        Trips trips(t.db());
+        const int a = trips.add(at(2024, 12, 2));
+        const int b = trips.add(at(2024, 12, 3));
+        trips.ticket(b, 1, QStringLiteral("Иванов"), true);
+        TMainForm form;
+        form.setDatabase(&t.db());
+        showActive(form);
+
+        // No current row: nothing is asked, nothing goes.
+        form.tripList()->selectionModel()->clearCurrentIndex();
+        QCOMPARE(form.currentTripId(), 0);
+        form.command(QStringLiteral("DeleteBtn"))->trigger();
+        QVERIFY(m_prompt.questions.isEmpty());
+        QCOMPARE(shownIds(form), (QList<int>{a, b}));
+        // Nor when a filter lists nothing.
+        form.setFilter({QStringLiteral("Архив=TRUE"), {}}, true);
+        form.command(QStringLiteral("RefreshBtn"))->trigger();
+        QCOMPARE(shown(form)->rowCount(), 0);
+        QTest::keyClick(form.tripList(), Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(m_prompt.questions.isEmpty());
+        form.setFilter({}, false);
+        form.command(QStringLiteral("RefreshBtn"))->trigger();
+        QCOMPARE(shownIds(form), (QList<int>{a, b}));
+
+        // "Нет": the trip and its tickets stay, the current row too.
+        m_prompt.answer = false;
+        makeCurrent(form, b);
+        form.command(QStringLiteral("DeleteBtn"))->trigger();
+        QCOMPARE(m_prompt.questions.size(), 1);
+        QCOMPARE(shownIds(form), (QList<int>{a, b}));
+        QCOMPARE(form.currentTripId(), b);
+        QCOMPARE(countOf(t.db(),
+                         QStringLiteral("SELECT count(*) AS cnt FROM Билеты WHERE Рейс_ID = :ID"),
+                         b),
+                 1);
+    }
+
+    void listMouseAndKeyboard()
+    {
+        TestDatabase t;
+        Trips trips(t.db());
+        QList<int> ids;
+        for (int d = 1; d <= 5; ++d)
+            ids << trips.add(at(2024, 12, d));
+        TMainForm form;
+        form.setDatabase(&t.db());
+        showActive(form);
+        TripListView *v = form.tripList();
+        QSignalSpy edit(form.command(QStringLiteral("EditBtn")), &QAction::triggered);
+
+        // Home and End: first and last trip, whatever the column.
+        v->setCurrentIndex(shown(form)->index(2, 5));
+        QTest::keyClick(v, Qt::Key_End);
+        QCOMPARE(form.currentTripId(), ids.last());
+        QCOMPARE(form.selectedTripIds(), QList<int>{ids.last()});
+        QTest::keyClick(v, Qt::Key_Home);
+        QCOMPARE(form.currentTripId(), ids.first());
+
+        // Enter and a double click open the current trip.
+        QTest::keyClick(v, Qt::Key_Return);
+        QCOMPARE(edit.size(), 1);
+        QTest::keyClick(v, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(edit.size(), 2);
+        // Through the window, so the press/release/press/double-click sequence is a real one.
+        QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {},
+                           v->viewport()->mapTo(&form, rowPoint(form, 3)));
+        QCOMPARE(edit.size(), 3);
+        QCOMPARE(form.currentTripId(), ids[3]);
+
+        // Several rows with Ctrl, whole rows, top to bottom.
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, rowPoint(form, 4));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(form, 1));
+        QCOMPARE(form.selectedTripIds(), (QList<int>{ids[1], ids[4]}));
+        QCOMPARE(v->selectionModel()->selectedIndexes().size(), 2 * 11);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, rowPoint(form, 1));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(form, 3));
+        QCOMPARE(form.selectedTripIds(), (QList<int>{ids[1], ids[2], ids[3]}));
+
+        // A right click makes the row current and selected, then opens the list's menu.
+        QTest::mouseClick(v->viewport(), Qt::RightButton, {}, rowPoint(form, 0));
+        QCOMPARE(form.currentTripId(), ids[0]);
+        QCOMPARE(form.selectedTripIds(), QList<int>{ids[0]});
+        QTRY_VERIFY(form.listMenu()->isVisible());
+        form.listMenu()->close();
+    }
+
+    void feeFields()
+    {
+        TestDatabase t;
+        Fees::write(t.db(), QString::fromUtf16(Fees::kInsurance), QStringLiteral("12,50"));
+        Fees::write(t.db(), QString::fromUtf16(Fees::kAdvance), QStringLiteral("30"));
+        TMainForm form;
+        form.setDatabase(&t.db());
+        QLineEdit *insurance = form.findChild<QLineEdit *>(QStringLiteral("AssuranceBtn"));
+        QLineEdit *advance = form.findChild<QLineEdit *>(QStringLiteral("BeforeBtn"));
+        QCOMPARE(insurance, form.assuranceField());
+        QCOMPARE(advance, form.beforeField());
+        QCOMPARE(insurance->parentWidget()->parentWidget(),
+                 form.findChild<QMenu *>(QStringLiteral("AssuranceMenu")));
+        QCOMPARE(advance->parentWidget()->parentWidget(),
+                 form.findChild<QMenu *>(QStringLiteral("BeforeMenu")));
+        for (QLineEdit *e : {insurance, advance}) {
+            QCOMPARE(e->width(), 40);
+            QCOMPARE(e->maxLength(), 10);
+            auto *caption = e->parentWidget()->findChild<QLabel *>();
+            QVERIFY(caption);
+            QCOMPARE(caption->text(), QStringLiteral("Сумма, руб. ="));
+        }
+
+        // Filled when the window is shown.
+        QCOMPARE(insurance->text(), QString());
+        form.show();
+        QCOMPARE(insurance->text(), QStringLiteral("12,50"));
+        QCOMPARE(advance->text(), QStringLiteral("30"));
+
+        // Insurance: digits and the comma only; every change is stored at once.
+        insurance->selectAll();
+        typeText(insurance, QStringLiteral("7a"));
+        QCOMPARE(insurance->text(), QStringLiteral("7"));
+        QCOMPARE(storedFee(t.db(), Fees::kInsurance), QStringLiteral("7"));
+        typeText(insurance, QStringLiteral("ж.,5 -"));
+        QCOMPARE(insurance->text(), QStringLiteral("7,5"));
+        QCOMPARE(storedFee(t.db(), Fees::kInsurance), QStringLiteral("7,5"));
+        QTest::keyClick(insurance, Qt::Key_Backspace);
+        QCOMPARE(insurance->text(), QStringLiteral("7,"));
+        QCOMPARE(storedFee(t.db(), Fees::kInsurance), QStringLiteral("7,"));
+        QTest::keyClick(insurance, Qt::Key_Home);
+        QTest::keyClick(insurance, Qt::Key_Delete);
+        QCOMPARE(insurance->text(), QStringLiteral(","));
+        QCOMPARE(storedFee(t.db(), Fees::kInsurance), QStringLiteral(","));
+
+        // Advance: no filter.
+        advance->selectAll();
+        typeText(advance, QStringLiteral("45 руб"));
+        QCOMPARE(advance->text(), QStringLiteral("45 руб"));
+        QCOMPARE(storedFee(t.db(), Fees::kAdvance), QStringLiteral("45 руб"));
+        QCOMPARE(storedFee(t.db(), Fees::kInsurance), QStringLiteral(","));
+
+        // A status without the fee submenus still has the fees read for every reader.
+        TMainForm cashier;
+        cashier.setDatabase(&t.db());
+        cashier.applyPermissions({QStringLiteral("AssuranceEdit"), QStringLiteral("BeforeEdit")});
+        cashier.show();
+        QCOMPARE(cashier.assuranceField()->text(), QStringLiteral(","));
+        QCOMPARE(cashier.beforeField()->text(), QStringLiteral("45 руб"));
+    }
+
+    void permissionKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QKeySequence>("shortcut");
+        const QKeySequence none;
+        QTest::newRow("TimeTableManager") << "TimeTableManager"
+                                          << "TimeTableManagerBtn" << none;
+        QTest::newRow("WorkerManager") << "WorkerManager"
+                                       << "WorkerManagerBtn" << none;
+        QTest::newRow("TCManager") << "TCManager"
+                                   << "TCManagerBtn" << none;
+        QTest::newRow("ClientManager") << "ClientManager"
+                                       << "ClientManagerBtn" << none;
+        QTest::newRow("SellPlaceManager") << "SellPlaceManager"
+                                          << "SellPlaceManagerBtn" << none;
+        QTest::newRow("AssuranceEdit") << "AssuranceEdit"
+                                       << "AssuranceMenu AssuranceItem" << none;
+        QTest::newRow("BeforeEdit") << "BeforeEdit"
+                                    << "BeforeMenu BeforeItem" << none;
+        QTest::newRow("ExpensesManager") << "ExpensesManager"
+                                         << "ExpensesManagerBtn" << none;
+        QTest::newRow("UserManager") << "UserManager"
+                                     << "UserManagerBtn" << none;
+        QTest::newRow("StatusManager") << "StatusManager"
+                                       << "StatusManagerBtn" << none;
+        QTest::newRow("DataBase") << "DataBase"
+                                  << "DataBaseMenu DataBasePathBtn CompactBtn" << none;
+        QTest::newRow("OutpayEditor") << "OutpayEditor"
+                                      << "OutpayBtn" << none;
+        QTest::newRow("ToDeleteWay") << "ToDeleteWay"
+                                     << "DeleteBtn" << QKeySequence(Qt::CTRL | Qt::Key_Delete);
+        QTest::newRow("GoToArchive") << "GoToArchive"
+                                     << "" << none;
+        QTest::newRow("ReportToExcel") << "ReportToExcel"
+                                       << "" << none;
+        QTest::newRow("WayReport") << "WayReport"
+                                   << "" << none;
+        QTest::newRow("ControlListExport") << "ControlListExport"
+                                           << "" << none;
+    }
+    void permissionKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, removed);
+        QFETCH(QKeySequence, shortcut);
+        QVERIFY(Permissions::isKnownKey(key));
+        TestDatabase t;
+        TMainForm form;
+        form.setDatabase(&t.db());
+        showActive(form);
+        const QSet<QString> before = reachable(form);
+        const QSet<QString> expected = nameSet(removed);
+        QVERIFY(before.contains(expected));
+
+        QAction *guarded = expected.isEmpty() ? nullptr : form.command(*expected.cbegin());
+        if (!shortcut.isEmpty()) {
+            // The shortcut works before the status takes it away...
+            guarded = form.command(removed);
+            QSignalSpy spy(guarded, &QAction::triggered);
+            QTest::keySequence(form.tripList(), shortcut);
+            QCOMPARE(spy.size(), 1);
+        }
+
+        form.applyPermissions({key});
+        QVERIFY(form.isDenied(key));
+        QCOMPARE(before - reachable(form), expected);
+        QCOMPARE(reachable(form).size(), before.size() - expected.size());
+        for (const QString &name : expected) {
+            if (QAction *a = form.command(name)) {
+                QVERIFY(form.isRemoved(a));
+                QVERIFY(a->shortcuts().isEmpty());
+            }
+        }
+        if (!shortcut.isEmpty()) {
+            // ...and not after.
+            QSignalSpy spy(guarded, &QAction::triggered);
+            QTest::keySequence(form.tripList(), shortcut);
+            QCOMPARE(spy.size(), 0);
+        }
+    }
+
+    void administrationMenu_data()
+    {
+        QTest::addColumn<QString>("denied");
+        QTest::addColumn<bool>("menuKept");
+        QTest::addColumn<QString>("items");
+        QTest::newRow("all three") << "UserManager StatusManager DataBase" << false << "";
+        QTest::newRow("all three and more")
+            << "UserManager StatusManager DataBase ToDeleteWay" << false << "";
+        QTest::newRow("users and statuses")
+            << "UserManager StatusManager" << true
+            << "OpenShiftBtn CloseShiftBtn DataBaseMenu DataBasePathBtn CompactBtn";
+        QTest::newRow("users and database")
+            << "UserManager DataBase" << true << "OpenShiftBtn CloseShiftBtn StatusManagerBtn";
+        QTest::newRow("statuses and database")
+            << "StatusManager DataBase" << true << "OpenShiftBtn CloseShiftBtn UserManagerBtn";
+    }
+    void administrationMenu()
+    {
+        QFETCH(QString, denied);
+        QFETCH(bool, menuKept);
+        QFETCH(QString, items);
+        TMainForm form;
+        form.applyPermissions(nameSet(denied));
+        QMenu *admin = form.findChild<QMenu *>(QStringLiteral("AdminMenu"));
+        const bool inBar = form.menuBar()->actions().contains(admin->menuAction());
+        QCOMPARE(inBar, menuKept);
+        const QSet<QString> all = reachable(form);
+        for (const char *name : {"AdminMenu", "OpenShiftBtn", "CloseShiftBtn"})
+            QCOMPARE(all.contains(QString::fromLatin1(name)), menuKept);
+        if (menuKept) {
+            QSet<QString> inside;
+            collect(admin->actions(), inside);
+            QCOMPARE(inside, nameSet(items));
+        }
+        // The other menus keep their commands.
+        QVERIFY(all.contains(QStringLiteral("ServiceTicketBtn")));
+        QVERIFY(all.contains(QStringLiteral("AboutBtn")));
+    }
+
+    void statusWithoutRowsKeepsEveryCommand()
+    {
+        TestDatabase t;
+        Statement status(t.db(), QStringLiteral("INSERT INTO Статусы (Название) VALUES (:Н)"));
+        status.bind(QStringLiteral("Н"), QStringLiteral("Кассир")).exec();
+        const int id = lastId(t.db(), QStringLiteral("Статусы"));
+        const QSet<QString> denied = Permissions::deniedKeys(t.db(), id);
+        QVERIFY(denied.isEmpty());
+
+        TMainForm form;
+        form.setDatabase(&t.db());
+        const QSet<QString> before = reachable(form);
+        form.applyPermissions(denied);
+        QCOMPARE(reachable(form), before);
+        const QSet<QString> everything = nameSet(
+            "TripMenu CreateBtn EditBtn FindBtn DeleteBtn ExitBtn "
+            "EditorsMenu TimeTableManagerBtn WorkerManagerBtn TCManagerBtn ClientManagerBtn "
+            "SellPlaceManagerBtn AssuranceMenu AssuranceItem BeforeMenu BeforeItem "
+            "ExpensesManagerBtn "
+            "AdminMenu OpenShiftBtn CloseShiftBtn UserManagerBtn StatusManagerBtn DataBaseMenu "
+            "DataBasePathBtn CompactBtn ServiceMenu ServiceTicketBtn XReportBtn FilterBtn "
+            "ClearFilterBtn RefreshBtn ReportsMenu WayReportBtn ControlListExportBtn "
+            "ReportToExcelBtn DayReportBtn HelpMenu ManualPdfBtn ManualDocBtn AboutBtn "
+            "OutpayBtn VedomBtn");
+        QCOMPARE(before, everything);
+        for (QAction *a : form.commands())
+            QVERIFY2(!form.isRemoved(a), qPrintable(a->objectName()));
+        QCOMPARE(form.command(QStringLiteral("DeleteBtn"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    }
+
+    void manuals_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("PDF") << "ManualPdfBtn"
+                             << "Rovanex_инструкция.pdf";
+        QTest::newRow("DOC") << "ManualDocBtn"
+                             << "Rovanex_инструкция.doc";
+    }
+    void manuals()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        TMainForm form;
+        form.command(command)->trigger();
+        QCOMPARE(m_prompt.opened, QStringList{Location::programDir() + u'/' + file});
+        // The file is missing here: the program says nothing about it.
+        QVERIFY(m_prompt.messages.isEmpty());
+    }
+
+    void aboutBoxIsModal()
+    {
+        TMainForm form;
+        TAboutForm about;
+        form.setAboutForm(&about);
+        bool wasModal = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                wasModal = w == &about;
+                w->close();
+            }
+        });
+        closer.start(10);
+        form.command(QStringLiteral("AboutBtn"))->trigger();
+        QVERIFY(wasModal);
+        QVERIFY(!about.isVisible());
+    }
+
+    void exitClosesTheWindow()
+    {
+        TestDatabase t;
+        TMainForm form;
+        form.setDatabase(&t.db());
+        form.show();
+        QVERIFY(form.isVisible());
+        form.command(QStringLiteral("ExitBtn"))->trigger();
+        QVERIFY(!form.isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

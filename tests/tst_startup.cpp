@@ -1,0 +1,400 @@
+#include "app/location.h"
+#include "app/prompt.h"
+#include "app/startup.h"
+#include "auth/tloginform.h"
+#include "db/database.h"
+#include "db/schema.h"
+#include "db/statement.h"
+#include "register/tmainform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+const bool kOffscreen = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}();
+
+const QString kNotFound = QStringLiteral("Не найден файл базы данных \"Rovanex.db\".\n"
+                                         "Программа будет закрыта.");
+
+// A program folder, a per-user data folder and room for databases elsewhere.
+struct Sandbox
+{
+    QTemporaryDir root;
+    QString prog() const { return root.filePath(QStringLiteral("program")); }
+    QString user() const { return root.filePath(QStringLiteral("userdata")); }
+    QString config() const { return prog() + QStringLiteral("/config.ini"); }
+
+    Sandbox()
+    {
+        QDir().mkpath(prog());
+        QDir().mkpath(user());
+    }
+
+    QString expand(QString s) const
+    {
+        return s.replace(QStringLiteral("{prog}"), prog())
+            .replace(QStringLiteral("{user}"), user())
+            .replace(QStringLiteral("{root}"), root.path());
+    }
+
+    // A path ending in "/" makes a folder, anything else a file with these bytes.
+    void make(const QString &pattern, const QByteArray &bytes = {}) const
+    {
+        const QString path = expand(pattern);
+        if (path.endsWith(u'/')) {
+            QDir().mkpath(path);
+            return;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray junk(int size)
+{
+    QByteArray b(size, '\0');
+    QRandomGenerator rng(4711);
+    for (char &c : b)
+        c = char(rng.bounded(256));
+    return b;
+}
+
+struct RecordingPrompt : Prompt
+{
+    struct Message
+    {
+        QString kind, caption, text;
+    };
+    QList<Message> messages;
+
+    void error(QWidget *, const QString &caption, const QString &text) override
+    {
+        messages.append({QStringLiteral("error"), caption, text});
+    }
+    void warning(QWidget *, const QString &caption, const QString &text) override
+    {
+        messages.append({QStringLiteral("warning"), caption, text});
+    }
+    void information(QWidget *, const QString &caption, const QString &text) override
+    {
+        messages.append({QStringLiteral("information"), caption, text});
+    }
+    bool question(QWidget *, const QString &caption, const QString &text) override
+    {
+        messages.append({QStringLiteral("question"), caption, text});
+        return false;
+    }
+    bool openFile(const QString &) override { return false; }
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(kOffscreen);
+        Prompt::setInstance(&m_prompt);
+    }
+    void cleanupTestCase() { Prompt::setInstance(nullptr); }
+    void init() { m_prompt.messages.clear(); }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("config"); // empty: no config.ini
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("found");
+
+        const QString perUser = QStringLiteral("{user}/Rovanex/Rovanex.db");
+        const QString beside = QStringLiteral("{prog}/Rovanex.db");
+        QTest::newRow("no config: per-user file first")
+            << QString() << QStringList{perUser, beside} << perUser << true;
+        QTest::newRow("no config: file beside the program")
+            << QString() << QStringList{beside} << beside << true;
+        QTest::newRow("config without the key")
+            << QStringLiteral("[Common]\nOther=1\n") << QStringList{beside} << beside << true;
+        QTest::newRow("empty DataBasePath") << QStringLiteral("[Common]\nDataBasePath=\n")
+                                            << QStringList{perUser, beside} << perUser << true;
+        QTest::newRow("folder with trailing separator")
+            << QStringLiteral("[Common]\nDataBasePath={root}/Данные/\n")
+            << QStringList{QStringLiteral("{root}/Данные/Rovanex.db"), perUser}
+            << QStringLiteral("{root}/Данные/Rovanex.db") << true;
+        QTest::newRow("folder without trailing separator")
+            << QStringLiteral("[Common]\nDataBasePath={root}/Данные\n")
+            << QStringList{QStringLiteral("{root}/Данные/Rovanex.db"), perUser}
+            << QStringLiteral("{root}/Данные/Rovanex.db") << true;
+        QTest::newRow("full path to the file")
+            << QStringLiteral("[Common]\nDataBasePath={root}/Данные/Rovanex.db\n")
+            << QStringList{QStringLiteral("{root}/Данные/Rovanex.db"), perUser}
+            << QStringLiteral("{root}/Данные/Rovanex.db") << true;
+        QTest::newRow("folder name with a comma")
+            << QStringLiteral("[Common]\nDataBasePath={root}/Касса, резерв/\n")
+            << QStringList{QStringLiteral("{root}/Касса, резерв/Rovanex.db"), perUser}
+            << QStringLiteral("{root}/Касса, резерв/Rovanex.db") << true;
+        QTest::newRow("config with a byte-order mark, CRLF and a comma")
+            << QStringLiteral("\uFEFF[Common]\r\nDataBasePath={root}/Касса, резерв\r\n")
+            << QStringList{QStringLiteral("{root}/Касса, резерв/Rovanex.db"), perUser}
+            << QStringLiteral("{root}/Касса, резерв/Rovanex.db") << true;
+        QTest::newRow("file named differently gets the name appended")
+            << QStringLiteral("[Common]\nDataBasePath={root}/Данные/касса.db\n")
+            << QStringList{QStringLiteral("{root}/Данные/касса.db"), perUser, beside}
+            << QStringLiteral("{root}/Данные/касса.dbRovanex.db") << false;
+        QTest::newRow("the name in other letter case is another name")
+            << QStringLiteral("[Common]\nDataBasePath={root}/Данные/rovanex.db\n")
+            << QStringList{QStringLiteral("{root}/Данные/rovanex.db"), perUser}
+            << QStringLiteral("{root}/Данные/rovanex.dbRovanex.db") << false;
+        QTest::newRow("configured Rovanex.db that does not exist")
+            << QStringLiteral("[Common]\nDataBasePath={root}/Нет/Rovanex.db\n")
+            << QStringList{perUser, beside} << QStringLiteral("{root}/Нет/Rovanex.db") << false;
+        QTest::newRow("postgresql URI passes through")
+            << QStringLiteral("[Common]\nDataBasePath=postgresql://kassa@server:5433/rovanex\n")
+            << QStringList{perUser} << QStringLiteral("postgresql://kassa@server:5433/rovanex")
+            << true;
+        QTest::newRow("nothing found") << QString() << QStringList{} << beside << false;
+    }
+
+    void search()
+    {
+        QFETCH(QString, config);
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        QFETCH(bool, found);
+        Sandbox box;
+        for (const QString &f : files)
+            box.make(f);
+        if (!config.isEmpty())
+            box.make(QStringLiteral("{prog}/config.ini"), box.expand(config).toUtf8());
+        const QByteArray configBefore = fileBytes(box.config());
+
+        const Location::Result r = Location::find(box.prog(), box.user());
+        QCOMPARE(r.path, box.expand(expected));
+        QCOMPARE(r.kind, found ? Location::Result::Found : Location::Result::NotFound);
+        if (found) {
+            QCOMPARE(r.exitCode(), 0);
+        } else {
+            QVERIFY(r.exitCode() != 0);
+            QCOMPARE(r.message, kNotFound);
+        }
+        // The search only reads.
+        QCOMPARE(fileBytes(box.config()), configBefore);
+        QCOMPARE(QFileInfo::exists(box.config()), !config.isEmpty());
+    }
+
+    void unreadableConfig_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: config.ini is a folder
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("binary junk") << junk(4096) << false;
+        QTest::newRow("junk with a section")
+            << QByteArray("[Common]\nDataBasePath=\xff\xfe\x00\x01/x\n", 30) << false;
+        QTest::newRow("a folder") << QByteArray() << false;
+        QTest::newRow("no read permission") << QByteArray("[Common]\nDataBasePath=/x/\n") << true;
+    }
+
+    void unreadableConfig()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, unreadable);
+        if (unreadable && ::geteuid() == 0)
+            QSKIP("running as root, which reads any file");
+        Sandbox box;
+        // A database the search would fall back to, had it ignored the broken file.
+        box.make(QStringLiteral("{user}/Rovanex/Rovanex.db"));
+        box.make(QStringLiteral("{prog}/Rovanex.db"));
+        if (bytes.isEmpty())
+            box.make(QStringLiteral("{prog}/config.ini/"));
+        else
+            box.make(QStringLiteral("{prog}/config.ini"), bytes);
+        if (unreadable)
+            QFile(box.config()).setPermissions(QFileDevice::WriteOwner);
+
+        const Location::Result r = Location::find(box.prog(), box.user());
+        QCOMPARE(r.kind, Location::Result::BadConfig);
+        QVERIFY(r.exitCode() != 0);
+        QVERIFY2(r.message.contains(QDir::toNativeSeparators(box.config())), qPrintable(r.message));
+
+        RecordingPrompt &p = m_prompt;
+        Startup startup;
+        QCOMPARE(startup.prepare(box.prog(), box.user()), r.exitCode());
+        QCOMPARE(p.messages.size(), 1);
+        QCOMPARE(p.messages.at(0).text, r.message);
+        QVERIFY(!startup.loginForm());
+    }
+
+    void databaseThatCannotBeUsed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("nothing found") << QStringLiteral("none");
+        QTest::newRow("a folder named Rovanex.db") << QStringLiteral("folder");
+        QTest::newRow("random bytes") << QStringLiteral("junk");
+        QTest::newRow("an empty file") << QStringLiteral("empty");
+        QTest::newRow("SQLite without our tables") << QStringLiteral("foreign");
+        QTest::newRow("no read permission") << QStringLiteral("unreadable");
+        QTest::newRow("server that does not answer") << QStringLiteral("server");
+    }
+
+    void databaseThatCannotBeUsed()
+    {
+        QFETCH(QString, kind);
+        if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+            QSKIP("running as root, which reads any file");
+        Sandbox box;
+        const QString path = box.expand(QStringLiteral("{prog}/Rovanex.db"));
+        QString named = path; // what the message must name
+        if (kind == QLatin1String("folder")) {
+            box.make(QStringLiteral("{prog}/Rovanex.db/"));
+        } else if (kind == QLatin1String("junk")) {
+            box.make(QStringLiteral("{prog}/Rovanex.db"), junk(8192));
+        } else if (kind == QLatin1String("empty")) {
+            box.make(QStringLiteral("{prog}/Rovanex.db"));
+        } else if (kind == QLatin1String("foreign")) {
+            {
+                auto db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(
+                    QStringLiteral("CREATE TABLE Склад (ID INTEGER PRIMARY KEY, Товар TEXT)")));
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO Склад (Товар) VALUES ('Гвозди')")));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        } else if (kind == QLatin1String("unreadable")) {
+            box.make(QStringLiteral("{prog}/Rovanex.db"), junk(100));
+            QFile(path).setPermissions(QFileDevice::WriteOwner);
+        } else if (kind == QLatin1String("server")) {
+            // Nothing listens on port 1: refused at once.
+            box.make(
+                QStringLiteral("{prog}/config.ini"),
+                QByteArray(
+                    "[Common]\nDataBasePath=postgresql://kassa:Secret99@127.0.0.1:1/rovanex\n"));
+            named = QStringLiteral("postgresql://kassa@127.0.0.1:1/rovanex");
+        }
+        const QByteArray before = fileBytes(path);
+
+        Startup startup;
+        const int code = startup.prepare(box.prog(), box.user());
+        QVERIFY(code != 0);
+        QCOMPARE(m_prompt.messages.size(), 1);
+        const auto &m = m_prompt.messages.at(0);
+        QCOMPARE(m.kind, QStringLiteral("error"));
+        QCOMPARE(m.caption, QStringLiteral("Ошибка"));
+        if (kind == QLatin1String("none"))
+            QCOMPARE(m.text, kNotFound); // names the file, not the folders searched
+        else
+            QVERIFY2(m.text.contains(named), qPrintable(m.text));
+        QVERIFY2(m.text.endsWith(QStringLiteral("Программа будет закрыта.")), qPrintable(m.text));
+        QVERIFY2(!m.text.contains(QStringLiteral("Secret99")), qPrintable(m.text));
+        QVERIFY(!startup.loginForm());
+        QVERIFY(!startup.mainForm());
+        QVERIFY(!startup.database());
+        QCOMPARE(fileBytes(path), before);
+        if (kind == QLatin1String("none") || kind == QLatin1String("server"))
+            QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void goodDatabaseCreatesTheWindows()
+    {
+        Sandbox box;
+        QDir().mkpath(box.expand(QStringLiteral("{user}/Rovanex")));
+        const QString path = box.expand(QStringLiteral("{user}/Rovanex/Rovanex.db"));
+        QString message;
+        QVERIFY2(Schema::createAt(path, false, &message), qPrintable(message));
+
+        Startup startup;
+        QCOMPARE(startup.prepare(box.prog(), box.user()), 0);
+        QVERIFY(m_prompt.messages.isEmpty());
+        QCOMPARE(startup.databasePath(), path);
+        QVERIFY(startup.database());
+        QVERIFY(startup.loginForm());
+        QVERIFY(startup.mainForm());
+        // Only the login window appears.
+        QVERIFY(!startup.loginForm()->isVisible());
+        QVERIFY(!startup.mainForm()->isVisible());
+        startup.showLogin();
+        QVERIFY(startup.loginForm()->isVisible());
+        QVERIFY(!startup.mainForm()->isVisible());
+        QCOMPARE(startup.loginForm()->windowTitle(), QStringLiteral("Rovanex"));
+        QVERIFY(!QFileInfo::exists(box.config()));
+    }
+
+    void createDatabaseCommand_data()
+    {
+        QTest::addColumn<QString>("existing"); // what is at the path before: "", junk, database
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("new path") << QString() << false << true;
+        QTest::newRow("new path, demo") << QString() << true << true;
+        QTest::newRow("a file of something else") << QStringLiteral("junk") << false << false;
+        QTest::newRow("an existing database") << QStringLiteral("database") << true << false;
+    }
+
+    void createDatabaseCommand()
+    {
+        QFETCH(QString, existing);
+        QFETCH(bool, demo);
+        QFETCH(bool, succeeds);
+        Sandbox box;
+        const QString path = box.expand(QStringLiteral("{root}/Новая/Rovanex.db"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (existing == QLatin1String("junk")) {
+            box.make(QStringLiteral("{root}/Новая/Rovanex.db"), junk(3000));
+        } else if (existing == QLatin1String("database")) {
+            QString message;
+            QVERIFY(Schema::createAt(path, false, &message));
+        }
+        const QByteArray before = fileBytes(path);
+
+        QProcess p;
+        QStringList args{QStringLiteral("--create-database"), path};
+        if (demo)
+            args << QStringLiteral("--demo");
+        p.start(QStringLiteral(ROVANEX_EXECUTABLE), args);
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(!err.isEmpty(), "the command says what it did");
+        if (!succeeds) {
+            QVERIFY2(p.exitCode() != 0, qPrintable(err));
+            QCOMPARE(fileBytes(path), before);
+            return;
+        }
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        auto db = Database::open(path);
+        QVERIFY(Schema::isRovanexDatabase(*db));
+        Statement q(*db, QStringLiteral("SELECT count(*) AS cnt FROM Рейсы"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(QStringLiteral("cnt")) > 0, demo);
+    }
+
+private:
+    RecordingPrompt m_prompt;
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
