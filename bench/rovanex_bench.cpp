@@ -5,7 +5,7 @@
 // several times, with medians:
 //   (a) the list as the main window fills it: TripList::load, model rows included;
 //   (b) the list done the old way: the list statement plus two count statements per
-//       trip (prepared once, bound per trip);
+//       trip, each made for its trip and run anew (and, as (b'), prepared once);
 //   (c) the one statement that (a) runs, alone: executed and stepped, nothing built.
 // b/a says what keeping the counts in the trip rows buys; a/c says how much the row
 // building costs on top of the engine and the driver.
@@ -400,25 +400,31 @@ qint64 scalar(Database &db, const QString &sql)
 }
 
 // The list as the old register filled it: the list statement for the first nine
-// columns, then two counts per trip. The counts are prepared once and bound per trip.
-std::vector<TripRow> literalList(Database &db)
+// columns, then two counts per trip. Literally, each count is a statement text made
+// for its trip and run anew; with `prepared`, the two counts are prepared once and
+// bound per trip (the fairest form of the same way, shown for comparison).
+std::vector<TripRow> literalList(Database &db, bool prepared)
 {
     Statement list(db, QStringLiteral("SELECT Рейсы.*, ТипТС, Марка, Номер\n"
                                       "FROM Рейсы, ТС, Транспорт\n"
                                       "WHERE Архив=FALSE AND ТС.ID=Рейсы.TC_ID AND "
                                       "Транспорт.ID=Рейсы.Транспорт_ID\n"
                                       "order by Рейсы.ID"));
-    Statement occupied(db, QStringLiteral("select count (*) as cnt from Билеты where "
-                                          "Рейс_ID=:Рейс_ID\nand Покупатель<>''"));
-    Statement sold(db, QStringLiteral("select count (*) as cnt from Билеты where "
-                                      "Рейс_ID=:Рейс_ID\nand Куплено is not null"));
+    const QString occupiedTail = QStringLiteral("\nand Покупатель<>''");
+    const QString soldTail = QStringLiteral("\nand Куплено is not null");
+    const QString head = QStringLiteral("select count (*) as cnt from Билеты where Рейс_ID=");
+    Statement occupiedPrepared(db, head + QStringLiteral(":Рейс_ID") + occupiedTail);
+    Statement soldPrepared(db, head + QStringLiteral(":Рейс_ID") + soldTail);
+    auto count = [&](Statement &q) {
+        q.exec();
+        return q.next() ? q.value(QStringLiteral("cnt")).toInt() : 0;
+    };
     list.exec();
     const int cId = list.column(QStringLiteral("ID")), cDep = list.column(QStringLiteral("ДатаВремя")),
               cFrom = list.column(QStringLiteral("СтОтправления")),
               cTo = list.column(QStringLiteral("СтНазначения")),
               cType = list.column(QStringLiteral("ТипТС")), cMake = list.column(QStringLiteral("Марка")),
               cPlate = list.column(QStringLiteral("Номер"));
-    int cCount = -1;
     std::vector<TripRow> rows;
     while (list.next()) {
         TripRow r;
@@ -431,27 +437,42 @@ std::vector<TripRow> literalList(Database &db)
         r.vehicleType = list.value(cType).toString();
         r.make = list.value(cMake).toString();
         r.plate = list.value(cPlate).toString();
-        occupied.bind(QStringLiteral("Рейс_ID"), r.id).exec();
-        if (cCount < 0)
-            cCount = occupied.column(QStringLiteral("cnt"));
-        if (occupied.next())
-            r.occupied = occupied.value(cCount).toInt();
-        sold.bind(QStringLiteral("Рейс_ID"), r.id).exec();
-        if (sold.next())
-            r.sold = sold.value(cCount).toInt();
+        if (prepared) {
+            r.occupied = count(occupiedPrepared.bind(QStringLiteral("Рейс_ID"), r.id));
+            r.sold = count(soldPrepared.bind(QStringLiteral("Рейс_ID"), r.id));
+        } else {
+            const QString id = QString::number(r.id);
+            Statement occupied(db, head + id + occupiedTail);
+            r.occupied = count(occupied);
+            Statement sold(db, head + id + soldTail);
+            r.sold = count(sold);
+        }
         rows.push_back(std::move(r));
     }
     return rows;
 }
 
 // The statement of (a) alone: run and stepped to the end.
-qint64 statementOnly(Database &db)
+// With `readCells`, every cell of every row is also fetched once (integers as integers,
+// the rest as text) and nothing is built from it: the statement with its result.
+qint64 statementOnly(Database &db, bool readCells = false)
 {
     Statement q(db, TripList::statementText(TripList::unfiltered()));
     q.execStreaming();
+    const int columns = 11;
+    std::vector<bool> integer(columns);
+    for (const char16_t *name : {u"ID", u"Занято", u"Продано", u"TC_ID", u"Транспорт_ID"})
+        integer[size_t(q.column(QString::fromUtf16(name)))] = true;
     qint64 n = 0;
-    while (q.next())
+    while (q.next()) {
         ++n;
+        if (!readCells)
+            continue;
+        for (int i = 0; i < columns; ++i) {
+            QByteArrayView text;
+            n += integer[size_t(i)] ? q.integerAt(i) : q.textAt(i, &text) ? text.size() : 0;
+        }
+    }
     return n;
 }
 
@@ -595,8 +616,10 @@ int run(const Options &o)
     }
 
     if (!o.only.isEmpty()) {
+        std::vector<TripRow> shown;
         const double t = o.only == u"a" ? medianMs(o.runs, [&] {
-            return TripList::load(*db, TripList::unfiltered());
+            shown = TripList::load(*db, TripList::unfiltered(), std::move(shown));
+            return shown.size();
         })
                                         : medianMs(o.runs, [&] { return statementOnly(*db); });
         say(QStringLiteral("(%1) %2  (median of %3)").arg(o.only, ms(t)).arg(o.runs));
@@ -605,7 +628,7 @@ int run(const Options &o)
 
     // One untimed pass each: warms the caches and checks that both ways agree.
     const std::vector<TripRow> viaLoad = TripList::load(*db, TripList::unfiltered());
-    const std::vector<TripRow> viaCounts = literalList(*db);
+    const std::vector<TripRow> viaCounts = literalList(*db, false);
     const QString difference = firstDifference(viaLoad, viaCounts);
     if (!difference.isEmpty()) {
         say(QStringLiteral("FAULT: the two lists differ at %1").arg(difference));
@@ -615,9 +638,16 @@ int run(const Options &o)
     statementOnly(*db);
 
     const int slowRuns = std::min(o.runs, 3);
-    const double a = medianMs(o.runs, [&] { return TripList::load(*db, TripList::unfiltered()); });
+    // As the main window refills: the rows being replaced lend their memory.
+    std::vector<TripRow> shown = TripList::load(*db, TripList::unfiltered());
+    const double a = medianMs(o.runs, [&] {
+        shown = TripList::load(*db, TripList::unfiltered(), std::move(shown));
+        return shown.size();
+    });
     const double c = medianMs(o.runs, [&] { return statementOnly(*db); });
-    const double b = medianMs(slowRuns, [&] { return literalList(*db); });
+    const double cCells = medianMs(o.runs, [&] { return statementOnly(*db, true); });
+    const double b = medianMs(slowRuns, [&] { return literalList(*db, false); });
+    const double bPrepared = medianMs(slowRuns, [&] { return literalList(*db, true); });
 
     say(QStringLiteral("(a) TripList::load, rows built:        %1  (median of %2)")
             .arg(ms(a))
@@ -625,13 +655,25 @@ int run(const Options &o)
     say(QStringLiteral("(b) list + 2 counts per trip:          %1  (median of %2)")
             .arg(ms(b))
             .arg(slowRuns));
+    say(QStringLiteral("(b') the same, counts prepared once:   %1  (median of %2)")
+            .arg(ms(bPrepared))
+            .arg(slowRuns));
     say(QStringLiteral("(c) list statement alone, stepped:     %1  (median of %2)")
             .arg(ms(c))
             .arg(o.runs));
+    say(QStringLiteral("(c') the same, every cell read once:   %1  (median of %2)")
+            .arg(ms(cCells))
+            .arg(o.runs));
     const double ba = b / a, ac = a / c;
     auto verdict = [](bool met) { return met ? QStringLiteral("met") : QStringLiteral("MISSED"); };
-    say(QStringLiteral("b/a = %1   (target >= 50: %2)").arg(ba, 0, 'f', 1).arg(verdict(ba >= 50)));
-    say(QStringLiteral("a/c = %1   (target <= 2: %2)").arg(ac, 0, 'f', 2).arg(verdict(ac <= 2)));
+    say(QStringLiteral("b/a = %1   (target >= 50: %2); b'/a = %3")
+            .arg(ba, 0, 'f', 1)
+            .arg(verdict(ba >= 50))
+            .arg(bPrepared / a, 0, 'f', 1));
+    say(QStringLiteral("a/c = %1   (target <= 2: %2); a/c' = %3")
+            .arg(ac, 0, 'f', 2)
+            .arg(verdict(ac <= 2))
+            .arg(a / cCells, 0, 'f', 2));
     say(QStringLiteral("a   = %1 (target well under 500 ms: %2)")
             .arg(ms(a))
             .arg(verdict(a < 250)));

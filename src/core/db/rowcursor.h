@@ -17,7 +17,8 @@ public:
     // The same types the engine's Qt driver gives.
     virtual QVariant value(int column) const = 0;
     virtual int integerAt(int column) const = 0;
-    // The cell's text as UTF-8; false for Null and non-text cells. Valid until next().
+    // The cell's text as UTF-8; false for Null (and, on engines whose driver gives
+    // typed values, for cells that are not text). Valid until next().
     virtual bool textAt(int column, QByteArrayView *utf8) const = 0;
     virtual int rowsAffected() const = 0;
 };

@@ -48,8 +48,10 @@ const std::initializer_list<Table> &tables()
           // Seat counts kept current by triggers on Билеты (see the dialects).
           {u"Занято", K::Integer, "0"},
           {u"Продано", K::Integer, "0"}},
+         // No index on Архив: nearly every trip is active, and with one the engine walks
+         // the index and seeks each row instead of reading the table in order.
          {u"Расписание_ID", u"ДатаВремя", u"TC_ID", u"Транспорт_ID", u"Водитель_ID", u"Автор_ID",
-          u"Архив", u"Создано"}},
+          u"Создано"}},
         {u"Билеты",
          {{u"ID", K::Id},
           {u"Рейс_ID", K::Integer},

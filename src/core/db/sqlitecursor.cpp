@@ -155,9 +155,11 @@ public:
 
     bool textAt(int column, QByteArrayView *utf8) const override
     {
-        if (sqlite3_column_type(m_st, column) != SQLITE_TEXT)
-            return false;
+        // Text first, then its length: SQLite's documented order for a valid length.
+        // Null gives no text; a number is given as its text, as a text column may hold one.
         const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, column));
+        if (!t)
+            return false;
         *utf8 = QByteArrayView(t, sqlite3_column_bytes(m_st, column));
         return true;
     }

@@ -48,22 +48,30 @@ class SharedNames
 public:
     QString get(QByteArrayView utf8)
     {
-        const std::string_view key(utf8.data(), size_t(utf8.size()));
-        const auto it = m_names.find(key);
-        if (it != m_names.end())
-            return it->second;
-        const QString s = QString::fromUtf8(utf8);
-        m_names.emplace(std::string(key), s);
-        return s;
+        // Neighbouring trips mostly share a station: try the last name first.
+        if (m_last && utf8 == QByteArrayView(m_last->first.data(), m_last->first.size()))
+            return m_last->second;
+        return lookUp(utf8);
     }
 
 private:
+    QString lookUp(QByteArrayView utf8)
+    {
+        const std::string_view key(utf8.data(), size_t(utf8.size()));
+        auto it = m_names.find(key);
+        if (it == m_names.end())
+            it = m_names.emplace(std::string(key), QString::fromUtf8(utf8)).first;
+        m_last = &*it; // map nodes stay where they are
+        return it->second;
+    }
+
     struct Hash
     {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_names;
+    const std::pair<const std::string, QString> *m_last = nullptr;
 };
 
 } // namespace
@@ -75,14 +83,15 @@ Query unfiltered() { return {QStringLiteral("Архив=FALSE"), {}}; }
 QString statementText(const Query &query)
 {
     return QStringLiteral("SELECT Рейсы.ID, Рейсы.ДатаВремя, Рейсы.СтОтправления, "
-                          "Рейсы.СтНазначения, Рейсы.Занято, Рейсы.Продано, ТипТС, Марка, Номер\n"
+                          "Рейсы.СтНазначения, Рейсы.Занято, Рейсы.Продано, Рейсы.TC_ID, "
+                          "Рейсы.Транспорт_ID, ТипТС, Марка, Номер\n"
                           "FROM Рейсы, ТС, Транспорт\n"
                           "WHERE (%1) AND ТС.ID=Рейсы.TC_ID AND Транспорт.ID=Рейсы.Транспорт_ID\n"
                           "order by Рейсы.ID")
         .arg(query.condition);
 }
 
-std::vector<TripRow> load(Database &db, const Query &query)
+std::vector<TripRow> load(Database &db, const Query &query, std::vector<TripRow> reuse)
 {
     Statement q(db, statementText(query));
     for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
@@ -93,15 +102,25 @@ std::vector<TripRow> load(Database &db, const Query &query)
               cTo = q.column(QStringLiteral("СтНазначения")),
               cOcc = q.column(QStringLiteral("Занято")), cSold = q.column(QStringLiteral("Продано")),
               cType = q.column(QStringLiteral("ТипТС")), cMake = q.column(QStringLiteral("Марка")),
-              cPlate = q.column(QStringLiteral("Номер"));
-    SharedNames names;
-    auto text = [&q, &names](int column) {
+              cPlate = q.column(QStringLiteral("Номер")),
+              cTypeId = q.column(QStringLiteral("TC_ID")),
+              cVehicleId = q.column(QStringLiteral("Транспорт_ID"));
+    SharedNames departures, destinations, others;
+    auto text = [&q](int column, SharedNames &names) {
         QByteArrayView utf8;
         return q.textAt(column, &utf8) ? names.get(utf8) : q.value(column).toString();
     };
-    std::vector<TripRow> rows;
+    struct Vehicle
+    {
+        QString type, make, plate;
+    };
+    QHash<quint64, Vehicle> vehicles;
+    // A refill mostly lists as many trips as before: the old rows' memory takes the new
+    // ones without growing and copying a fresh block.
+    std::vector<TripRow> rows = std::move(reuse);
+    rows.clear();
     while (q.next()) {
-        TripRow r;
+        TripRow &r = rows.emplace_back();
         r.id = q.integerAt(cId);
         QByteArrayView departure;
         if (!q.textAt(cDep, &departure) || !readDeparture(departure, &r.date, &r.time)) {
@@ -109,14 +128,20 @@ std::vector<TripRow> load(Database &db, const Query &query)
             r.date = dt.date();
             r.time = dt.time();
         }
-        r.from = text(cFrom);
-        r.to = text(cTo);
-        r.vehicleType = text(cType);
-        r.make = text(cMake);
-        r.plate = text(cPlate);
+        r.from = text(cFrom, departures);
+        r.to = text(cTo, destinations);
+        // Type, make and plate follow from the two keys: read their texts once per
+        // vehicle, not once per trip.
+        const quint64 key = (quint64(quint32(q.integerAt(cTypeId))) << 32)
+                            | quint32(q.integerAt(cVehicleId));
+        auto v = vehicles.constFind(key);
+        if (v == vehicles.constEnd())
+            v = vehicles.insert(key, {text(cType, others), text(cMake, others), text(cPlate, others)});
+        r.vehicleType = v->type;
+        r.make = v->make;
+        r.plate = v->plate;
         r.occupied = q.integerAt(cOcc);
         r.sold = q.integerAt(cSold);
-        rows.push_back(std::move(r));
     }
     return rows;
 }
