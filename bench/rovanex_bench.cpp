@@ -616,10 +616,8 @@ int run(const Options &o)
     }
 
     if (!o.only.isEmpty()) {
-        std::vector<TripRow> shown;
         const double t = o.only == u"a" ? medianMs(o.runs, [&] {
-            shown = TripList::load(*db, TripList::unfiltered(), std::move(shown));
-            return shown.size();
+            return TripList::load(*db, TripList::unfiltered());
         })
                                         : medianMs(o.runs, [&] { return statementOnly(*db); });
         say(QStringLiteral("(%1) %2  (median of %3)").arg(o.only, ms(t)).arg(o.runs));
@@ -638,12 +636,7 @@ int run(const Options &o)
     statementOnly(*db);
 
     const int slowRuns = std::min(o.runs, 3);
-    // As the main window refills: the rows being replaced lend their memory.
-    std::vector<TripRow> shown = TripList::load(*db, TripList::unfiltered());
-    const double a = medianMs(o.runs, [&] {
-        shown = TripList::load(*db, TripList::unfiltered(), std::move(shown));
-        return shown.size();
-    });
+    const double a = medianMs(o.runs, [&] { return TripList::load(*db, TripList::unfiltered()); });
     const double c = medianMs(o.runs, [&] { return statementOnly(*db); });
     const double cCells = medianMs(o.runs, [&] { return statementOnly(*db, true); });
     const double b = medianMs(slowRuns, [&] { return literalList(*db, false); });

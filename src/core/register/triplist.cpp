@@ -91,7 +91,7 @@ QString statementText(const Query &query)
         .arg(query.condition);
 }
 
-std::vector<TripRow> load(Database &db, const Query &query, std::vector<TripRow> reuse)
+std::vector<TripRow> load(Database &db, const Query &query)
 {
     Statement q(db, statementText(query));
     for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
@@ -115,10 +115,7 @@ std::vector<TripRow> load(Database &db, const Query &query, std::vector<TripRow>
         QString type, make, plate;
     };
     QHash<quint64, Vehicle> vehicles;
-    // A refill mostly lists as many trips as before: the old rows' memory takes the new
-    // ones without growing and copying a fresh block.
-    std::vector<TripRow> rows = std::move(reuse);
-    rows.clear();
+    std::vector<TripRow> rows;
     while (q.next()) {
         TripRow &r = rows.emplace_back();
         r.id = q.integerAt(cId);

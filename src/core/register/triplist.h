@@ -47,8 +47,7 @@ Query unfiltered();
 // The statement that a Query runs (joins, select list and "order by Рейсы.ID").
 QString statementText(const Query &query);
 
-// `reuse` lends its memory to the result (pass the rows being replaced).
-std::vector<TripRow> load(Database &db, const Query &query, std::vector<TripRow> reuse = {});
+std::vector<TripRow> load(Database &db, const Query &query);
 
 // Trips with Архив False, for the status bar.
 int activeTripCount(Database &db);

@@ -98,7 +98,7 @@ TLoginForm::TLoginForm(QWidget *parent) : QDialog(parent)
     layout->addLayout(form);
     layout->addSpacing(6);
     layout->addLayout(buttons);
-    setFixedSize(400, 250);
+    setFixedSize(400, 215);
 }
 
 void TLoginForm::setup(Database *db, TMainForm *mainForm, TAboutForm *about)
