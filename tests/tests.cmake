@@ -17,3 +17,4 @@ rovanex_test_if_present(tst_auth BOTH_ENGINES)        # passwords, login, permis
 rovanex_test_if_present(tst_loginform UI)             # the login window
 rovanex_test_if_present(tst_triplist BOTH_ENGINES)    # list rows, kept counts, deletion, fees
 rovanex_test_if_present(tst_mainform UI)              # the main window
+rovanex_test_if_present(tst_errorhandler UI BOTH_ENGINES) # engine errors inside commands

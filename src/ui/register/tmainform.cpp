@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -476,6 +477,8 @@ void TMainForm::fillList(bool filtered)
     const int remembered = currentTripId();
 
     m_view->setUpdatesEnabled(false);
+    // Drawing resumes also when the engine fails halfway.
+    const auto resume = qScopeGuard([this] { m_view->setUpdatesEnabled(true); });
     m_view->dropSort();
     m_model->setRows(TripList::load(*m_db, useFilter ? m_filter : TripList::unfiltered()));
     if (remembered > 0) {
@@ -485,7 +488,6 @@ void TMainForm::fillList(bool filtered)
     }
     showFilterState(useFilter, m_model->rowCount());
     m_view->fitColumns();
-    m_view->setUpdatesEnabled(true);
 
     m_panels[0]->setText(
         QStringLiteral("Всего активных рейсов: %1").arg(TripList::activeTripCount(*m_db)));
