@@ -2,42 +2,25 @@
 // the engine's text, the command ends where it failed, and the program goes on.
 
 #include "app/application.h"
-#include "app/prompt.h"
 #include "auth/login.h"
 #include "db/statement.h"
 #include "register/tmainform.h"
 #include "register/triplistmodel.h"
 #include "register/triplistview.h"
+#include "recordingprompt.h"
 #include "testdatabase.h"
 
 #include <QAction>
 #include <QTest>
 
-namespace {
-
-class RecordingPrompt : public Prompt
-{
-public:
-    QStringList errors;
-    void error(QWidget *, const QString &caption, const QString &text) override
-    {
-        errors << caption + u'|' + text;
-    }
-    void warning(QWidget *, const QString &, const QString &) override {}
-    void information(QWidget *, const QString &, const QString &) override {}
-    bool question(QWidget *, const QString &, const QString &) override { return true; }
-    bool openFile(const QString &) override { return true; }
-};
-
-} // namespace
-
 class TestErrorHandler : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { REQUIRE_TEST_DATABASE(); }
     void init()
     {
-        m_prompt.errors.clear();
+        m_prompt.messages.clear();
         Prompt::setInstance(&m_prompt);
     }
     void cleanup() { Prompt::setInstance(nullptr); }
@@ -62,18 +45,19 @@ private Q_SLOTS:
         QVERIFY(refresh);
         // Through the event loop, as a key press would run it.
         QTest::keyClick(&form, Qt::Key_F5);
-        QCOMPARE(m_prompt.errors.size(), 1);
-        QVERIFY2(m_prompt.errors.first().startsWith(QStringLiteral("Ошибка|")),
-                 qPrintable(m_prompt.errors.first()));
-        QVERIFY2(m_prompt.errors.first().contains(QStringLiteral("Рейсы"), Qt::CaseInsensitive),
-                 qPrintable(m_prompt.errors.first()));
+        QCOMPARE(m_prompt.messages.size(), 1);
+        const RecordingPrompt::Message shown = m_prompt.messages.first();
+        QCOMPARE(shown.kind, QStringLiteral("error"));
+        QCOMPARE(shown.caption, QStringLiteral("Ошибка"));
+        QVERIFY2(shown.text.contains(QStringLiteral("Рейсы"), Qt::CaseInsensitive),
+                 qPrintable(shown.text));
         QVERIFY(form.isVisible());
         QVERIFY(form.tripList()->updatesEnabled());
 
         // The next command runs normally.
-        m_prompt.errors.clear();
+        m_prompt.messages.clear();
         QTest::keyClick(&form, Qt::Key_F5);
-        QCOMPARE(m_prompt.errors.size(), 1);
+        QCOMPARE(m_prompt.messages.size(), 1);
     }
 
 private:

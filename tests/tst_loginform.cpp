@@ -4,6 +4,7 @@
 #include "auth/tloginform.h"
 #include "db/statement.h"
 #include "register/tmainform.h"
+#include "recordingprompt.h"
 #include "testdatabase.h"
 
 #include <QApplication>
@@ -15,34 +16,6 @@
 #include <QTest>
 
 namespace {
-
-struct RecordingPrompt : Prompt
-{
-    struct Message
-    {
-        QString kind, caption, text;
-    };
-    QList<Message> messages;
-
-    void error(QWidget *, const QString &caption, const QString &text) override
-    {
-        messages.append({QStringLiteral("error"), caption, text});
-    }
-    void warning(QWidget *, const QString &caption, const QString &text) override
-    {
-        messages.append({QStringLiteral("warning"), caption, text});
-    }
-    void information(QWidget *, const QString &caption, const QString &text) override
-    {
-        messages.append({QStringLiteral("information"), caption, text});
-    }
-    bool question(QWidget *, const QString &caption, const QString &text) override
-    {
-        messages.append({QStringLiteral("question"), caption, text});
-        return false;
-    }
-    bool openFile(const QString &) override { return false; }
-};
 
 // Keys one by one: QTest::keyClicks cannot type Cyrillic.
 void typeInto(QLineEdit *edit, const QString &text)

@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "db/statement.h"
 #include "register/tmainform.h"
+#include "recordingprompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,34 +79,6 @@ QByteArray junk(int size)
         c = char(rng.bounded(256));
     return b;
 }
-
-struct RecordingPrompt : Prompt
-{
-    struct Message
-    {
-        QString kind, caption, text;
-    };
-    QList<Message> messages;
-
-    void error(QWidget *, const QString &caption, const QString &text) override
-    {
-        messages.append({QStringLiteral("error"), caption, text});
-    }
-    void warning(QWidget *, const QString &caption, const QString &text) override
-    {
-        messages.append({QStringLiteral("warning"), caption, text});
-    }
-    void information(QWidget *, const QString &caption, const QString &text) override
-    {
-        messages.append({QStringLiteral("information"), caption, text});
-    }
-    bool question(QWidget *, const QString &caption, const QString &text) override
-    {
-        messages.append({QStringLiteral("question"), caption, text});
-        return false;
-    }
-    bool openFile(const QString &) override { return false; }
-};
 
 } // namespace
 
