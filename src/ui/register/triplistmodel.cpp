@@ -97,6 +97,23 @@ int TripListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+// The five name columns show and sort by the same text.
+static const QString &nameCell(const TripRow &r, int column)
+{
+    switch (column) {
+    case TripListModel::FromColumn:
+        return r.from;
+    case TripListModel::ToColumn:
+        return r.to;
+    case TripListModel::TypeColumn:
+        return r.vehicleType;
+    case TripListModel::MakeColumn:
+        return r.make;
+    default:
+        return r.plate;
+    }
+}
+
 QVariant TripListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || size_t(index.row()) >= m_rows.size())
@@ -115,15 +132,11 @@ QVariant TripListModel::data(const QModelIndex &index, int role) const
         case TimeColumn:
             return timeText(r.time);
         case FromColumn:
-            return r.from;
         case ToColumn:
-            return r.to;
         case TypeColumn:
-            return r.vehicleType;
         case MakeColumn:
-            return r.make;
         case PlateColumn:
-            return r.plate;
+            return nameCell(r, c);
         case OccupiedColumn:
             return QString::number(r.occupied);
         case SoldColumn:
@@ -143,15 +156,11 @@ QVariant TripListModel::data(const QModelIndex &index, int role) const
         case TimeColumn:
             return r.time;
         case FromColumn:
-            return r.from;
         case ToColumn:
-            return r.to;
         case TypeColumn:
-            return r.vehicleType;
         case MakeColumn:
-            return r.make;
         case PlateColumn:
-            return r.plate;
+            return nameCell(r, c);
         case OccupiedColumn:
             return r.occupied;
         case SoldColumn:
