@@ -412,6 +412,29 @@ private Q_SLOTS:
         QVERIFY2(c > b, qPrintable(QStringLiteral("%1 after %2").arg(c).arg(b)));
     }
 
+    // A list read row by row with a statement run for each row, as the register's
+    // old way and the reports do: every row of the outer list arrives.
+    void statementsRunWhileAnotherIsRead()
+    {
+        TestDatabase t;
+        QList<int> ids;
+        for (int i = 0; i < 30; ++i)
+            ids << insertTrip(t.db(), QStringLiteral("Станция %1").arg(i));
+        Statement outer(t.db(), QStringLiteral("SELECT ID FROM Рейсы ORDER BY ID"));
+        outer.exec();
+        Statement inner(t.db(), QStringLiteral("SELECT НазвРейса FROM Рейсы WHERE ID = :ID"));
+        QList<int> seen;
+        while (outer.next()) {
+            const int id = outer.integer(QStringLiteral("ID"));
+            inner.bind(QStringLiteral("ID"), id).exec();
+            QVERIFY(inner.next());
+            QCOMPARE(inner.text(QStringLiteral("НазвРейса")),
+                     QStringLiteral("Станция %1").arg(ids.indexOf(id)));
+            seen << id;
+        }
+        QCOMPARE(seen, ids);
+    }
+
     void engineErrorsCarryEngineText()
     {
         TestDatabase t;

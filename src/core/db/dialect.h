@@ -47,6 +47,11 @@ public:
     virtual std::unique_ptr<RowCursor> openCursor(QSqlDatabase &db, const QString &sql,
                                                   const QVariantList &values) const;
 
+    // Whether results may be read row by row from the engine. Only where another
+    // statement can run while one is being read: the system reads a list and runs a
+    // statement per row.
+    virtual bool forwardOnlyResults() const = 0;
+
     virtual QString beginTransaction() const { return QStringLiteral("BEGIN"); }
 
     // True when a table of this name exists in the connected database.

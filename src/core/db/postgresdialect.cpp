@@ -96,6 +96,10 @@ public:
         };
     }
 
+    // Qt reads a forward-only result row by row from the server, and running another
+    // statement meanwhile discards the rest of it: take whole results instead.
+    bool forwardOnlyResults() const override { return false; }
+
     QString tableExistsQuery() const override
     {
         return QStringLiteral("SELECT count(*) AS cnt FROM information_schema.tables "

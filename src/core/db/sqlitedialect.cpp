@@ -71,6 +71,8 @@ public:
         return openSqliteCursor(db, sql, values);
     }
 
+    bool forwardOnlyResults() const override { return true; }
+
     // Take the write lock at once, so two workstations never both read a counter and
     // then fail to write it back.
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }

@@ -68,7 +68,7 @@ Statement::Rewritten Statement::rewrite(const QString &sql)
 Statement::Statement(Database &db, const QString &sql)
     : m_db(db), m_text(sql), m_rewritten(rewrite(sql)), m_query(db.connection())
 {
-    m_query.setForwardOnly(true);
+    m_query.setForwardOnly(db.dialect().forwardOnlyResults());
 }
 
 Statement::~Statement() = default;
