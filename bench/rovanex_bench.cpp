@@ -457,7 +457,7 @@ std::vector<TripRow> literalList(Database &db, bool prepared)
 // the rest as text) and nothing is built from it: the statement with its result.
 qint64 statementOnly(Database &db, bool readCells = false)
 {
-    Statement q(db, TripList::statementText(TripList::unfiltered()));
+    Statement q(db, TripList::statementText(db.dialect(), TripList::unfiltered()));
     q.execStreaming();
     const int columns = 11;
     std::vector<bool> integer(columns);

@@ -7,7 +7,17 @@
 
 #include <QTest>
 
+#include <ctime>
+
 namespace {
+
+// A zone far from UTC: a departure read in the server's zone instead of ours is
+// hours off in the list.
+const bool kZoneSet = [] {
+    qputenv("TZ", "Asia/Vladivostok");
+    tzset();
+    return true;
+}();
 
 int lastId(Database &db, const QString &table)
 {

@@ -30,6 +30,10 @@ public:
     // Default expression for "the moment of insertion" in this engine's canonical form.
     virtual QString nowDefault() const = 0;
 
+    // A date-time column as local ISO text (yyyy-MM-ddTHH:mm:ss...), for lists that
+    // read many moments and split the text themselves.
+    virtual QString localDateTimeText(const QString &column) const { return column; }
+
     // Case-insensitive comparisons, Cyrillic included. `column` and `param` are SQL
     // fragments (a column name and a ":Name" placeholder).
     QString equalsIgnoringCase(const QString &column, const QString &param) const;

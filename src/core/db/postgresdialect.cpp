@@ -96,6 +96,12 @@ public:
         };
     }
 
+    // In the session's zone, which is the workstation's (see prepareConnection).
+    QString localDateTimeText(const QString &column) const override
+    {
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD\"T\"HH24:MI:SS')").arg(column);
+    }
+
     // Qt reads a forward-only result row by row from the server, and running another
     // statement meanwhile discards the rest of it: take whole results instead.
     bool forwardOnlyResults() const override { return false; }

@@ -1,6 +1,7 @@
 #include "triplist.h"
 
 #include "db/database.h"
+#include "db/dialect.h"
 #include "db/statement.h"
 
 #include <QDateTime>
@@ -80,20 +81,20 @@ namespace TripList {
 
 Query unfiltered() { return {QStringLiteral("Архив=FALSE"), {}}; }
 
-QString statementText(const Query &query)
+QString statementText(const Dialect &dialect, const Query &query)
 {
-    return QStringLiteral("SELECT Рейсы.ID, Рейсы.ДатаВремя, Рейсы.СтОтправления, "
+    return QStringLiteral("SELECT Рейсы.ID, %1 AS ДатаВремя, Рейсы.СтОтправления, "
                           "Рейсы.СтНазначения, Рейсы.Занято, Рейсы.Продано, Рейсы.TC_ID, "
                           "Рейсы.Транспорт_ID, ТипТС, Марка, Номер\n"
                           "FROM Рейсы, ТС, Транспорт\n"
-                          "WHERE (%1) AND ТС.ID=Рейсы.TC_ID AND Транспорт.ID=Рейсы.Транспорт_ID\n"
+                          "WHERE (%2) AND ТС.ID=Рейсы.TC_ID AND Транспорт.ID=Рейсы.Транспорт_ID\n"
                           "order by Рейсы.ID")
-        .arg(query.condition);
+        .arg(dialect.localDateTimeText(QStringLiteral("Рейсы.ДатаВремя")), query.condition);
 }
 
 std::vector<TripRow> load(Database &db, const Query &query)
 {
-    Statement q(db, statementText(query));
+    Statement q(db, statementText(db.dialect(), query));
     for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
         q.bind(it.key(), it.value());
     q.execStreaming();

@@ -11,6 +11,7 @@
 #include <vector>
 
 class Database;
+class Dialect;
 
 struct TripRow
 {
@@ -45,7 +46,7 @@ struct Query
 
 Query unfiltered();
 // The statement that a Query runs (joins, select list and "order by Рейсы.ID").
-QString statementText(const Query &query);
+QString statementText(const Dialect &dialect, const Query &query);
 
 std::vector<TripRow> load(Database &db, const Query &query);
 
