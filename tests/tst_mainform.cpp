@@ -69,13 +69,6 @@ public:
     }
 };
 
-int lastId(Database &db, const QString &table)
-{
-    Statement q(db, QStringLiteral("SELECT max(ID) AS id FROM %1").arg(table));
-    q.exec();
-    return q.next() ? q.integer(QStringLiteral("id")) : 0;
-}
-
 int countOf(Database &db, const QString &sql, int tripId)
 {
     Statement q(db, sql);

@@ -19,13 +19,6 @@ const bool kZoneSet = [] {
     return true;
 }();
 
-int lastId(Database &db, const QString &table)
-{
-    Statement q(db, QStringLiteral("SELECT max(ID) AS id FROM ") + table);
-    q.exec();
-    return q.next() ? q.integer(QStringLiteral("id")) : 0;
-}
-
 int addType(Database &db, const QString &name)
 {
     Statement q(db, QStringLiteral("INSERT INTO ТС (ТипТС, Мест, БезМест) VALUES (:ТипТС, 45, 5)"));

@@ -3,6 +3,7 @@
 #include "db/dberror.h"
 #include "db/demodata.h"
 #include "db/schema.h"
+#include "db/statement.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -148,3 +149,10 @@ TestDatabase::~TestDatabase()
 }
 
 std::unique_ptr<Database> TestDatabase::openAnother() const { return Database::open(m_location); }
+
+int lastId(Database &db, const QString &table)
+{
+    Statement q(db, QStringLiteral("SELECT max(ID) AS id FROM %1").arg(table));
+    q.exec();
+    return q.next() ? q.integer(QStringLiteral("id")) : 0;
+}

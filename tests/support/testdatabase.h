@@ -34,6 +34,9 @@ private:
     std::unique_ptr<Database> m_db;
 };
 
+// The newest row's ID in a table (the engine assigns IDs in increasing order).
+int lastId(Database &db, const QString &table);
+
 // Use at the start of a test (or initTestCase) that needs the engine.
 #define REQUIRE_TEST_DATABASE()                                                                    \
     do {                                                                                           \
