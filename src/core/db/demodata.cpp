@@ -39,23 +39,31 @@ const char16_t *const kPassengers[] = {
     u"Павлова Светлана Игоревна", u"Козлов Артём Романович", u"Степанова Дарья Алексеевна",
 };
 
+// The ID the engine gave the newest row of a table.
+int newestId(Database &db, const QString &table)
+{
+    Statement q(db, QStringLiteral("SELECT max(ID) AS ID FROM %1").arg(table));
+    q.exec();
+    return q.next() ? q.integer(QStringLiteral("ID")) : 0;
+}
+
 class Writer
 {
 public:
     explicit Writer(Database &db) : m_db(db) {}
 
+    // Inserts one row ("INSERT INTO table ...") and returns its ID.
     int insert(const QString &sql, const QList<QPair<QString, QVariant>> &values)
     {
         Statement q(m_db, sql);
         for (const auto &[name, value] : values)
             q.bind(name, value);
         q.exec();
-        return ++m_lastIds[sql.section(u' ', 2, 2)];
+        return newestId(m_db, sql.section(u' ', 2, 2));
     }
 
 private:
     Database &m_db;
-    QHash<QString, int> m_lastIds; // every table is empty before the demo rows
 };
 
 } // namespace
@@ -122,15 +130,15 @@ void write(Database &db)
 
     // Statuses 2 and 3 and their users; status 1 and admin exist already.
     const QString statusSql = QStringLiteral("INSERT INTO Статусы (Название) VALUES (:Название)");
-    const int cashier = w.insert(statusSql, {{QStringLiteral("Название"), QStringLiteral("Кассир")}}) + 1;
-    const int senior = w.insert(statusSql, {{QStringLiteral("Название"), QStringLiteral("Старший кассир")}}) + 1;
+    const int cashier = w.insert(statusSql, {{QStringLiteral("Название"), QStringLiteral("Кассир")}});
+    const int senior = w.insert(statusSql, {{QStringLiteral("Название"), QStringLiteral("Старший кассир")}});
     const QString permSql = QStringLiteral("INSERT INTO Полномочия (Status_ID, Поле, Изменение) VALUES (:Status_ID, :Поле, :Изменение)");
     for (const char16_t *key : {u"UserManager", u"StatusManager", u"DataBase", u"ToDeleteWay", u"AssuranceEdit", u"BeforeEdit", u"GoToArchive"})
         w.insert(permSql, {{QStringLiteral("Status_ID"), cashier}, {QStringLiteral("Поле"), QString::fromUtf16(key)}, {QStringLiteral("Изменение"), false}});
     for (const char16_t *key : {u"UserManager", u"StatusManager"})
         w.insert(permSql, {{QStringLiteral("Status_ID"), senior}, {QStringLiteral("Поле"), QString::fromUtf16(key)}, {QStringLiteral("Изменение"), false}});
     const QString userSql = QStringLiteral("INSERT INTO Пользователи (ФИО, Логин, Пароль, Статус_ID) VALUES (:ФИО, :Логин, :Пароль, :Статус_ID)");
-    const int kassaUser = w.insert(userSql, {{QStringLiteral("ФИО"), QStringLiteral("Петрова Анна Сергеевна")}, {QStringLiteral("Логин"), QStringLiteral("kassa")}, {QStringLiteral("Пароль"), Password::hash(QStringLiteral("kassa"))}, {QStringLiteral("Статус_ID"), cashier}}) + 1;
+    const int kassaUser = w.insert(userSql, {{QStringLiteral("ФИО"), QStringLiteral("Петрова Анна Сергеевна")}, {QStringLiteral("Логин"), QStringLiteral("kassa")}, {QStringLiteral("Пароль"), Password::hash(QStringLiteral("kassa"))}, {QStringLiteral("Статус_ID"), cashier}});
     w.insert(userSql, {{QStringLiteral("ФИО"), QStringLiteral("Сидоров Олег Иванович")}, {QStringLiteral("Логин"), QStringLiteral("Старший")}, {QStringLiteral("Пароль"), Password::hash(QStringLiteral("senior"))}, {QStringLiteral("Статус_ID"), senior}});
 
     // Trips from ten days back to two weeks ahead.
@@ -149,7 +157,6 @@ void write(Database &db)
     Statement archive(db, QStringLiteral("UPDATE Рейсы SET Архив = TRUE WHERE ID = :ID"));
     // A return leaves empty text, not Null, in the emptied row (a null QString binds Null).
     const QString emptied = QStringLiteral("");
-    int ticketId = 0;
     qint64 ticketNumber = 0;
     qint64 baggageNumber = 0;
     int tripNo = 0;
@@ -208,10 +215,9 @@ void write(Database &db)
                     .bind(QStringLiteral("DOC"), QString())
                     .bind(QStringLiteral("DocNum"), QString())
                     .exec();
-                ++ticketId;
                 if (returned) {
                     ++ticketNumber; // the returned sale had taken a number
-                    ret.bind(QStringLiteral("Билет_ID"), ticketId)
+                    ret.bind(QStringLiteral("Билет_ID"), newestId(db, QStringLiteral("Билеты")))
                         .bind(QStringLiteral("ДатаВремяВозврата"), QDateTime(soldOn.addDays(1), QTime(10, 30)))
                         .bind(QStringLiteral("СуммаПокупки"), r.price)
                         .bind(QStringLiteral("СуммаВозврата"), r.price * 0.85)
