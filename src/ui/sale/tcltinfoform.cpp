@@ -71,7 +71,7 @@ void TCLTInfoForm::openFor(int ticketId, const QString &passenger)
 
 PassengerDocuments TCLTInfoForm::fields() const
 {
-    return {m_birth->text(), m_document->currentText(), DocNum::fromField(m_number->text())};
+    return {m_birth->text(), m_document->currentText(), DocNum::fromField(m_number->displayText())};
 }
 
 void TCLTInfoForm::setFields(const PassengerDocuments &docs)

@@ -30,6 +30,10 @@ public:
         edit->setMaxLength(12);
         edit->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{0,9}(,[0-9]{0,2})?")), edit));
+        // Every keystroke reaches the cell, so "Сохранить" takes what is typed even while
+        // the cell is still open.
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, edit] { Q_EMIT const_cast<AmountDelegate *>(this)->commitData(edit); });
         return edit;
     }
 };
