@@ -4,6 +4,8 @@
 
 #include "app/prompt.h"
 #include "db/statement.h"
+#include "register/tmainform.h"
+#include "register/triplistview.h"
 #include "recordingprompt.h"
 #include "sale/documents.h"
 #include "sale/tcltinfoform.h"
@@ -13,6 +15,7 @@
 #include "sale/tserviceticketform.h"
 #include "sale/twaysbrowseform.h"
 #include "testdatabase.h"
+#include "widgets/moneyedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void scheduleBrowser();
     void previewAndReceiptPrint();
     void serviceTicket();
+    void mainWindowCommands();
 
 private:
     AnsweringPrompt m_prompt;
@@ -407,6 +411,43 @@ void SaleDialogsTest::serviceTicket()
     QCOMPARE(preview.ticket().lines(), Tickets::serviceTicket(QStringLiteral("Багаж"), 150).lines());
     QCOMPARE(preview.ticket().lines().at(2).right(9), QStringLiteral("150.00 р."));
     QCOMPARE(child<QLabel>(&preview, "TotalSumLabel")->text(), QStringLiteral("150,00"));
+}
+
+void SaleDialogsTest::mainWindowCommands()
+{
+    TestDatabase t(true);
+    TMainForm main;
+    main.setDatabase(&t.db());
+    TOutpayForm outpay(&main);
+    outpay.setDatabase(&t.db());
+    main.setOutpayForm(&outpay);
+    TServiceTicketForm service(&main);
+    main.setServiceTicketForm(&service);
+    QVERIFY(!main.printTicketForm());
+    main.show();
+    // The preview is made when the main window is first shown and serves the service ticket.
+    QVERIFY(main.printTicketForm());
+
+    // "Расходы" without a current trip does nothing; with one it lists that trip's expenses.
+    main.tripList()->setCurrentIndex({});
+    main.command(QStringLiteral("OutpayBtn"))->trigger();
+    QCOMPARE(outpay.Way_ID, 0);
+    main.tripList()->setCurrentIndex(main.tripList()->model()->index(0, 0));
+    const int trip = main.currentTripId();
+    QVERIFY(trip > 0);
+    closeNextModal();
+    main.command(QStringLiteral("OutpayBtn"))->trigger();
+    QCOMPARE(outpay.Way_ID, trip);
+    QVERIFY(outpay.grid()->rowCount() > 0);
+
+    // "Печать произвольного билета" opens the service dialog; its ticket reaches the preview.
+    service.totalSumm()->setValue(75);
+    QTimer::singleShot(0, [&] {
+        click(&service, "OKBtn"); // composes and opens the preview
+    });
+    closeNextModal(); // queued before the preview opens: closes the service dialog's preview
+    main.command(QStringLiteral("ServiceTicketBtn"))->trigger();
+    QCOMPARE(main.printTicketForm()->ticket().totalPrice, QStringLiteral("75,00"));
 }
 
 QTEST_MAIN(SaleDialogsTest)

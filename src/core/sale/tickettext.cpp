@@ -47,7 +47,8 @@ QString destination(const TicketSource &s)
 
 QString shownDocumentNumber(const QString &stored)
 {
-    return DocNum::fitted(stored).trimmed();
+    // A ticket that never had a number shows the empty mask, as the dialog does.
+    return (stored.isEmpty() ? DocNum::empty() : stored).trimmed();
 }
 
 TicketText busTicket(const TicketSource &s)
@@ -97,13 +98,8 @@ TicketText advanceReceipt(const TicketSource &s, const QString &advanceFee)
 
 TicketText serviceTicket(const QString &service, double amount)
 {
-    // The amount as typed money reads: comma separator, no trailing zeros (150, 150,5).
-    QString typed = QString::number(amount, 'f', 2);
-    while (typed.endsWith(u'0'))
-        typed.chop(1);
-    if (typed.endsWith(u'.'))
-        typed.chop(1);
-    typed.replace(u'.', u',');
+    // The amount as a number reads: comma separator, no trailing zeros (150, 150,5).
+    const QString typed = Money::generalForm(amount);
 
     TicketText t;
     t.AddLine(QStringLiteral("Услуга:"), {});

@@ -1,9 +1,8 @@
 #include "tcltinfoform.h"
 
-#include "app/location.h"
-#include "common/docnum.h"
 #include "common/listfile.h"
 #include "sale/documents.h"
+#include "widgets/docnumedit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,9 +23,8 @@ TCLTInfoForm::TCLTInfoForm(QWidget *parent) : QDialog(parent)
     m_document->setEditable(true);
     m_document->setInsertPolicy(QComboBox::NoInsert);
     m_document->lineEdit()->setMaxLength(50);
-    m_number = new QLineEdit(this);
+    m_number = new DocNumEdit(this);
     m_number->setObjectName(QStringLiteral("DocNum"));
-    m_number->setInputMask(DocNum::inputMask());
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Дата и место рождения:"), m_birth);
@@ -51,14 +49,14 @@ TCLTInfoForm::TCLTInfoForm(QWidget *parent) : QDialog(parent)
     main->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    loadDocumentKinds(Location::programDir() + QStringLiteral("/Документы.txt"));
+    m_document->addItems(ListFile::load(QStringLiteral("Документы.txt")));
 }
 
 void TCLTInfoForm::loadDocumentKinds(const QString &path)
 {
     const QString kept = m_document->currentText();
     m_document->clear();
-    m_document->addItems(ListFile::read(path));
+    m_document->addItems(ListFile::read(path).lines);
     m_document->setEditText(kept);
 }
 
@@ -71,14 +69,14 @@ void TCLTInfoForm::openFor(int ticketId, const QString &passenger)
 
 PassengerDocuments TCLTInfoForm::fields() const
 {
-    return {m_birth->text(), m_document->currentText(), DocNum::fromField(m_number->displayText())};
+    return {m_birth->text(), m_document->currentText(), m_number->stored()};
 }
 
 void TCLTInfoForm::setFields(const PassengerDocuments &docs)
 {
     m_birth->setText(docs.birth);
     m_document->setEditText(docs.document);
-    m_number->setText(DocNum::toField(docs.number));
+    m_number->setStored(docs.number);
 }
 
 void TCLTInfoForm::showEvent(QShowEvent *event)

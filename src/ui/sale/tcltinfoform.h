@@ -8,6 +8,7 @@
 
 class Database;
 class QComboBox;
+class DocNumEdit;
 class QLineEdit;
 
 class TCLTInfoForm : public QDialog
@@ -38,5 +39,5 @@ private:
     Database *m_db = nullptr;
     QLineEdit *m_birth = nullptr;
     QComboBox *m_document = nullptr;
-    QLineEdit *m_number = nullptr;
+    DocNumEdit *m_number = nullptr;
 };

@@ -40,7 +40,7 @@ public:
 
 QString amountText(double amount)
 {
-    return Money(amount).toString();
+    return Money::fromDouble(amount).toString();
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "tserviceticketform.h"
 
-#include "app/location.h"
 #include "common/listfile.h"
 #include "sale/tickettext.h"
 #include "tprintticketform.h"
+#include "widgets/moneyedit.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -23,13 +22,8 @@ TServiceTicketForm::TServiceTicketForm(QWidget *parent) : QDialog(parent)
     m_service->setEditable(true);
     m_service->setInsertPolicy(QComboBox::NoInsert);
     m_service->setMinimumWidth(260);
-    m_amount = new QDoubleSpinBox(this);
+    m_amount = new MoneyEdit(this);
     m_amount->setObjectName(QStringLiteral("TotalSumm"));
-    m_amount->setDecimals(2);
-    m_amount->setRange(0, 9999999.99);
-    m_amount->setSuffix(QStringLiteral(" руб."));
-    m_amount->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    m_amount->setValue(0);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Услуга:"), m_service);
@@ -52,13 +46,18 @@ TServiceTicketForm::TServiceTicketForm(QWidget *parent) : QDialog(parent)
     main->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    loadServices(Location::programDir() + QStringLiteral("/Услуги.txt"));
+    setServices(ListFile::load(QStringLiteral("Услуги.txt")));
 }
 
 void TServiceTicketForm::loadServices(const QString &path)
 {
+    setServices(ListFile::read(path).lines);
+}
+
+void TServiceTicketForm::setServices(const QStringList &services)
+{
     m_service->clear();
-    m_service->addItems(ListFile::read(path));
+    m_service->addItems(services);
     m_service->setCurrentIndex(m_service->count() > 0 ? 0 : -1);
 }
 

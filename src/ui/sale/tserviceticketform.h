@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
-class QDoubleSpinBox;
+class MoneyEdit;
 class TPrintTicketForm;
 
 class TServiceTicketForm : public QDialog
@@ -18,9 +18,10 @@ public:
     void setPreview(TPrintTicketForm *preview) { m_preview = preview; }
     // The services offered, the first one selected; read once at creation.
     void loadServices(const QString &path);
+    void setServices(const QStringList &services);
 
     QComboBox *serviceText() const { return m_service; }
-    QDoubleSpinBox *totalSumm() const { return m_amount; }
+    MoneyEdit *totalSumm() const { return m_amount; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -30,5 +31,5 @@ private:
 
     TPrintTicketForm *m_preview = nullptr;
     QComboBox *m_service = nullptr;
-    QDoubleSpinBox *m_amount = nullptr;
+    MoneyEdit *m_amount = nullptr;
 };
