@@ -74,6 +74,15 @@ void closeNextModal()
     });
 }
 
+// A list file in a folder of the test's own; its path.
+QString writeList(const QTemporaryDir &dir, const QString &name, const QByteArray &utf8)
+{
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(utf8) != utf8.size())
+        qFatal("cannot write %s", qPrintable(f.fileName()));
+    return f.fileName();
+}
+
 int addTicket(Database &db)
 {
     Statement q(db, QStringLiteral("INSERT INTO Билеты (Рейс_ID, Место, Точка_ID, Покупатель) "
@@ -145,14 +154,12 @@ void SaleDialogsTest::documentDialog()
     TestDatabase t;
     const int ticket = addTicket(t.db());
     QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("Документы.txt")));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write("Паспорт\nСвидетельство о рождении\n");
-    list.close();
+    const QString list = writeList(dir, QStringLiteral("Документы.txt"),
+                                   "Паспорт\nСвидетельство о рождении\n");
 
     TCLTInfoForm form;
     form.setDatabase(&t.db());
-    form.loadDocumentKinds(list.fileName());
+    form.loadDocumentKinds(list);
     form.openFor(ticket, QStringLiteral("Петров"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -392,15 +399,12 @@ void SaleDialogsTest::previewAndReceiptPrint()
 void SaleDialogsTest::serviceTicket()
 {
     QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("Услуги.txt")));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write("Багаж\nХранение\n");
-    list.close();
+    const QString list = writeList(dir, QStringLiteral("Услуги.txt"), "Багаж\nХранение\n");
 
     TPrintTicketForm preview;
     TServiceTicketForm form;
     form.setPreview(&preview);
-    form.loadServices(list.fileName());
+    form.loadServices(list);
     QCOMPARE(form.serviceText()->currentText(), QStringLiteral("Багаж"));
     QCOMPARE(form.totalSumm()->text(), QStringLiteral("0,00 руб."));
     form.totalSumm()->setValue(150);

@@ -59,10 +59,12 @@ QList<Entry> readEntries(Database &db, const Filter &f)
     return entries;
 }
 
-// TEMPORARY until Database::nextCounter lands.
-qint64 nextCounterTemp(Database &db, const QString &key)
+// The counter is advanced by one statement, so two workstations never get the same
+// value; the read that follows sees this transaction's own write.
+qint64 advanceCounter(Database &db, const QString &key)
 {
-    Statement up(db, QStringLiteral("UPDATE Константы SET Значение = CAST(CAST(Значение AS BIGINT) + 1 AS TEXT) WHERE Константа = :К"));
+    Statement up(db, QStringLiteral("UPDATE Константы SET Значение = CAST(CAST(Значение AS "
+                                    "BIGINT) + 1 AS TEXT) WHERE Константа = :К"));
     up.bind(QStringLiteral("К"), key).exec();
     Statement q(db, QStringLiteral("SELECT Значение FROM Константы WHERE Константа = :К"));
     q.bind(QStringLiteral("К"), key).exec();
@@ -141,7 +143,7 @@ Pick pick(Database &db, int entryId, const QDateTime &departure)
     }
 
     result.kind = Pick::New;
-    result.tripNumber = nextCounterTemp(db, QStringLiteral("Рейс"));
+    result.tripNumber = advanceCounter(db, QStringLiteral("Рейс"));
     Statement e(db, QStringLiteral("SELECT Отправление, Назначение, DefНазвРейс, Def_Стоимость "
                                    "FROM Расписание WHERE ID = :ID"));
     e.bind(QStringLiteral("ID"), entryId).exec();

@@ -1,4 +1,5 @@
 target_sources(rovanex_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/dialogbuttons.h ${CMAKE_CURRENT_LIST_DIR}/dialogbuttons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gridsort.h ${CMAKE_CURRENT_LIST_DIR}/gridsort.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ticketprinter.h ${CMAKE_CURRENT_LIST_DIR}/ticketprinter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tprintticketform.h ${CMAKE_CURRENT_LIST_DIR}/tprintticketform.cpp

@@ -1,5 +1,6 @@
 #include "tclientsearchform.h"
 
+#include "dialogbuttons.h"
 #include "gridsort.h"
 
 #include <QHBoxLayout>
@@ -29,21 +30,12 @@ TClientSearchForm::TClientSearchForm(QWidget *parent) : QDialog(parent)
     m_grid->setFixedSize(520, 320);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TClientSearchForm::SelectBtnClick);
 
-    auto *select = new QPushButton(QStringLiteral("Выбрать"), this);
-    select->setObjectName(QStringLiteral("SelectBtn"));
-    select->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(select, &QPushButton::clicked, this, &TClientSearchForm::SelectBtnClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(select);
-    buttons->addWidget(cancel);
+    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("SelectBtn"),
+                                                    QStringLiteral("Выбрать"));
+    connect(buttons.ok, &QPushButton::clicked, this, &TClientSearchForm::SelectBtnClick);
     auto *main = new QVBoxLayout(this);
     main->addWidget(m_grid);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

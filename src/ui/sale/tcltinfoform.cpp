@@ -1,5 +1,6 @@
 #include "tcltinfoform.h"
 
+#include "dialogbuttons.h"
 #include "common/listfile.h"
 #include "sale/documents.h"
 #include "widgets/docnumedit.h"
@@ -32,21 +33,13 @@ TCLTInfoForm::TCLTInfoForm(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Серия, номер:"), m_number);
     m_birth->setMinimumWidth(280);
 
-    auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(ok, &QPushButton::clicked, this, &TCLTInfoForm::OKBtnClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("OKBtn"),
+                                                    QStringLiteral("Сохранить"));
+    connect(buttons.ok, &QPushButton::clicked, this, &TCLTInfoForm::OKBtnClick);
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(form);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_document->addItems(ListFile::load(QStringLiteral("Документы.txt")));

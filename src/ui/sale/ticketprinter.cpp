@@ -1,5 +1,7 @@
 #include "ticketprinter.h"
 
+#include "dialogbuttons.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,25 +10,11 @@
 
 namespace TicketPrinter {
 
-namespace {
-
-QFont receiptFont()
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                   QStringLiteral("DejaVu Sans Mono")});
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    return f;
-}
-
-} // namespace
-
 bool print(QPrinter &printer, const QStringList &lines)
 {
     // The font's size is chosen for the printable width; the page is as long as the lines.
     const double printableMm = kPaperWidthMm - 2 * kMarginMm;
-    QFont font = receiptFont();
+    QFont font = ticketFont();
     font.setPointSizeF(10);
     int widest = 32;
     for (const QString &l : lines)

@@ -1,5 +1,6 @@
 #include "toutpayform.h"
 
+#include "dialogbuttons.h"
 #include "app/prompt.h"
 #include "common/money.h"
 #include "sale/outpay.h"
@@ -72,22 +73,14 @@ TOutpayForm::TOutpayForm(QWidget *parent) : QDialog(parent)
     m_grid->setFixedSize(460, 300);
     connect(m_grid, &QTableWidget::itemChanged, this, &TOutpayForm::GridCheckBoxClick);
 
-    auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(ok, &QPushButton::clicked, this, &TOutpayForm::OKBtnClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("OKBtn"),
+                                                    QStringLiteral("Сохранить"));
+    connect(buttons.ok, &QPushButton::clicked, this, &TOutpayForm::OKBtnClick);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(new QLabel(QStringLiteral("Статья расходов по рейсу:"), this));
     main->addWidget(m_grid);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

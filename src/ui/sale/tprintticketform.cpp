@@ -1,6 +1,7 @@
 #include "tprintticketform.h"
 
 #include "app/prompt.h"
+#include "dialogbuttons.h"
 #include "ticketprinter.h"
 
 #include <QApplication>
@@ -28,11 +29,7 @@ TPrintTicketForm::TPrintTicketForm(QWidget *parent) : QDialog(parent)
     m_text->setObjectName(QStringLiteral("Ticket"));
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont mono;
-    mono.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                      QStringLiteral("DejaVu Sans Mono")});
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFixedPitch(true);
+    QFont mono = ticketFont();
     mono.setPixelSize(19);
     m_text->setFont(mono);
     // 32 columns and a ticket's 17 lines, without scroll bars.

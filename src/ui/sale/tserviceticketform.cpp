@@ -1,5 +1,6 @@
 #include "tserviceticketform.h"
 
+#include "dialogbuttons.h"
 #include "common/listfile.h"
 #include "sale/tickettext.h"
 #include "tprintticketform.h"
@@ -29,21 +30,13 @@ TServiceTicketForm::TServiceTicketForm(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Услуга:"), m_service);
     form->addRow(QStringLiteral("Стоимость:"), m_amount);
 
-    auto *ok = new QPushButton(QStringLiteral("Печать Билета"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(ok, &QPushButton::clicked, this, &TServiceTicketForm::OKBtnClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("OKBtn"),
+                                                    QStringLiteral("Печать Билета"));
+    connect(buttons.ok, &QPushButton::clicked, this, &TServiceTicketForm::OKBtnClick);
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(form);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     setServices(ListFile::load(QStringLiteral("Услуги.txt")));

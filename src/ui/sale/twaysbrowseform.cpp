@@ -1,5 +1,6 @@
 #include "twaysbrowseform.h"
 
+#include "dialogbuttons.h"
 #include "gridsort.h"
 
 #include <QApplication>
@@ -133,23 +134,15 @@ TWaysBrowseForm::TWaysBrowseForm(QWidget *parent) : QDialog(parent)
     sortOnHeaderClick(m_grid);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TWaysBrowseForm::SelectBtnClick);
 
-    auto *select = new QPushButton(QStringLiteral("Выбрать"), this);
-    named(select, "SelectBtn");
-    select->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    named(cancel, "CancelBtn");
-    connect(select, &QPushButton::clicked, this, &TWaysBrowseForm::SelectBtnClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(select);
-    buttons->addWidget(cancel);
+    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("SelectBtn"),
+                                                    QStringLiteral("Выбрать"));
+    connect(buttons.ok, &QPushButton::clicked, this, &TWaysBrowseForm::SelectBtnClick);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(group);
     main->addWidget(new QLabel(QStringLiteral("Рейсы по расписанию:"), this));
     main->addWidget(m_grid, 1);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     ToDefault();
