@@ -410,6 +410,10 @@ private Q_SLOTS:
         Statement q(db, QStringLiteral("UPDATE Рейсы SET Архив = TRUE WHERE ID = :ID"));
         q.bind(QStringLiteral("ID"), archived).exec();
 
+        // A Null flag reads as "not archived".
+        Statement null(db, QStringLiteral("UPDATE Рейсы SET Архив = :Архив WHERE ID = :ID"));
+        null.bind(QStringLiteral("Архив"), QVariant()).bind(QStringLiteral("ID"), last).exec();
+
         const std::vector<TripRow> rows = TripList::load(db, TripList::unfiltered());
         QCOMPARE(rows.size(), size_t(2));
         QVERIFY(findRow(rows, first) && findRow(rows, last));
