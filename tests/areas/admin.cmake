@@ -1,0 +1,3 @@
+# Administration: users and statuses, the trip filter and search, the database
+# location and compaction, and their windows.
+rovanex_add_test(tst_useradmin SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tst_useradmin.cpp BOTH_ENGINES)
