@@ -192,7 +192,7 @@ private Q_SLOTS:
     {
         TestDatabase t(true);
         QStringList names;
-        for (const Users::StatusChoice &s : Users::statusChoices(t.db()))
+        for (const Statuses::Entry &s : Statuses::inDatabaseOrder(t.db()))
             names << s.name;
         QCOMPARE(names, (QStringList{QStringLiteral("Администратор"), QStringLiteral("Кассир"),
                                      QStringLiteral("Старший кассир")}));

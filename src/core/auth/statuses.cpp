@@ -28,13 +28,19 @@ QString NameResult::message() const
                                 : QString();
 }
 
-std::vector<Entry> list(Database &db)
+std::vector<Entry> inDatabaseOrder(Database &db)
 {
     Statement q(db, QStringLiteral("SELECT ID, Название FROM Статусы ORDER BY ID"));
     q.exec();
     std::vector<Entry> statuses;
     while (q.next())
         statuses.push_back({q.integer(QStringLiteral("ID")), q.text(QStringLiteral("Название"))});
+    return statuses;
+}
+
+std::vector<Entry> list(Database &db)
+{
+    std::vector<Entry> statuses = inDatabaseOrder(db);
     Collation::sortByName(statuses, [](const Entry &e) { return e.name; });
     return statuses;
 }

@@ -19,6 +19,8 @@ struct Entry
     QString name;
 };
 
+// Every status in the database's order (the user editor's choices).
+std::vector<Entry> inDatabaseOrder(Database &db);
 // Every status, sorted by name as a Russian reader sorts (letter case aside).
 std::vector<Entry> list(Database &db);
 

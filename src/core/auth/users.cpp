@@ -37,16 +37,6 @@ std::vector<Entry> list(Database &db)
     return users;
 }
 
-std::vector<StatusChoice> statusChoices(Database &db)
-{
-    Statement q(db, QStringLiteral("SELECT ID, Название FROM Статусы ORDER BY ID"));
-    q.exec();
-    std::vector<StatusChoice> statuses;
-    while (q.next())
-        statuses.push_back({q.integer(QStringLiteral("ID")), q.text(QStringLiteral("Название"))});
-    return statuses;
-}
-
 std::optional<Record> read(Database &db, int id)
 {
     Statement q(db, QStringLiteral("SELECT ID, ФИО, Логин, Статус_ID FROM Пользователи WHERE ID = :ID"));

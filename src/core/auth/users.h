@@ -21,14 +21,6 @@ struct Entry
 // Every user, sorted by full name as a Russian reader sorts (letter case aside).
 std::vector<Entry> list(Database &db);
 
-struct StatusChoice
-{
-    int id = 0;
-    QString name;
-};
-// The statuses a user may get, in the database's order.
-std::vector<StatusChoice> statusChoices(Database &db);
-
 struct Record
 {
     int id = 0;        // 0: a new user
