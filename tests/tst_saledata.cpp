@@ -93,6 +93,7 @@ private Q_SLOTS:
     void elevenDayListing();
     void pickReopensOrAdvances();
     void expensesRoundTrip();
+    void vehiclesOfTheTripType();
 };
 
 void SaleDataTest::documentsOfTicketAndClient()
@@ -316,6 +317,32 @@ void SaleDataTest::expensesRoundTrip()
     QCOMPARE(storedExpenses(db, trip, fuel), QList<double>{0});
     QVERIFY(!Outpay::LoadExpenses(db, trip)[1].present);
     QCOMPARE(storedExpenses(db, trip, gone), QList<double>{99});
+}
+
+void SaleDataTest::vehiclesOfTheTripType()
+{
+    TestDatabase t;
+    Database &db = t.db();
+    Statement type(db, QStringLiteral("INSERT INTO ТС (ТипТС, Мест, БезМест) VALUES (:Т, 20, 0)"));
+    type.bind(QStringLiteral("Т"), QStringLiteral("Малый")).exec();
+    const int small = lastId(db, QStringLiteral("ТС"));
+    type.bind(QStringLiteral("Т"), QStringLiteral("Большой")).exec();
+    const int big = lastId(db, QStringLiteral("ТС"));
+    Statement vehicle(db, QStringLiteral("INSERT INTO Транспорт (Марка, Номер, ТС_ID) "
+                                         "VALUES ('ПАЗ', :Номер, :ТС_ID)"));
+    for (const auto &[plate, typeId] : {std::pair{u"в222", small}, std::pair{u"А111", small},
+                                        std::pair{u"Б999", big}})
+        vehicle.bind(QStringLiteral("Номер"), QString::fromUtf16(plate))
+            .bind(QStringLiteral("ТС_ID"), typeId)
+            .exec();
+    const int last = lastId(db, QStringLiteral("Транспорт"));
+    Statement trip(db, QStringLiteral("UPDATE Рейсы SET TC_ID = :ТС WHERE ID = :ID"));
+    const int tripId = addTrip(db, 1, QDateTime(kToday, QTime(8, 0)), false);
+    trip.bind(QStringLiteral("ТС"), small).bind(QStringLiteral("ID"), tripId).exec();
+
+    QCOMPARE(WaysBrowse::platesOfTripType(db, tripId), (QStringList{"А111", "в222"}));
+    QCOMPARE(WaysBrowse::plateOf(db, last), QStringLiteral("Б999"));
+    QCOMPARE(WaysBrowse::plateOf(db, last + 1), QString());
 }
 
 QTEST_GUILESS_MAIN(SaleDataTest)

@@ -149,4 +149,25 @@ Pick pick(Database &db, int entryId, const QDateTime &departure)
     });
 }
 
+QString plateOf(Database &db, int vehicleId)
+{
+    Statement q(db, QStringLiteral("SELECT Номер FROM Транспорт WHERE ID = :ID"));
+    q.bind(QStringLiteral("ID"), vehicleId).exec();
+    return q.next() ? q.text(QStringLiteral("Номер")) : QString();
+}
+
+QStringList platesOfTripType(Database &db, int tripId)
+{
+    Statement q(db,
+                QStringLiteral("SELECT Транспорт.Номер FROM Транспорт, Рейсы WHERE Рейсы.ID = :ID "
+                               "AND Транспорт.ТС_ID = Рейсы.TC_ID"));
+    q.bind(QStringLiteral("ID"), tripId).exec();
+    QStringList plates;
+    while (q.next())
+        plates << q.text(QStringLiteral("Номер"));
+    std::sort(plates.begin(), plates.end(),
+              [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
+    return plates;
+}
+
 } // namespace WaysBrowse

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 class Database;
@@ -67,5 +68,11 @@ struct Pick
 // One action, one transaction: either the trip already made from this departure
 // (taken out of the archive when it was there) or a new trip number.
 Pick pick(Database &db, int entryId, const QDateTime &departure);
+
+// The plate of a vehicle (the remembered one of the last save); empty when it is gone.
+QString plateOf(Database &db, int vehicleId);
+// The plates of the vehicles of the trip's own vehicle type, alphabetically: the choice
+// offered when the trip is reached through the schedule.
+QStringList platesOfTripType(Database &db, int tripId);
 
 } // namespace WaysBrowse
