@@ -7,6 +7,7 @@
 #include "db/dberror.h"
 #include "prompt.h"
 #include "register/tmainform.h"
+#include "sale/twayform.h"
 #include "taboutform.h"
 
 Startup::Startup() = default;
@@ -16,6 +17,7 @@ Startup::~Startup()
     // Windows go before the connection they use. The about box is a child of the main
     // window, so it goes first: the main window would delete it a second time.
     m_login.reset();
+    m_way.reset();
     m_about.reset();
     m_main.reset();
 }
@@ -49,6 +51,10 @@ void Startup::createWindows()
     m_about = std::make_unique<TAboutForm>(m_main.get());
     m_about->setDatabaseLocation(m_db->displayLocation());
     m_main->setAboutForm(m_about.get());
+    m_way = std::make_unique<TWayForm>(m_main.get());
+    m_way->setDatabase(m_db.get());
+    m_way->setMainForm(m_main.get());
+    m_main->setWayForm(m_way.get());
     m_login->setup(m_db.get(), m_main.get(), m_about.get());
 }
 

@@ -11,6 +11,7 @@
 
 class Database;
 class TAboutForm;
+class TWayForm;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,14 @@ public:
 
     // The about box, opened from "О программе"; not owned.
     void setAboutForm(TAboutForm *about) { m_about = about; }
+    // The trip editor, opened by "Создать...", "Редактировать", Enter and a double click;
+    // not owned.
+    void setWayForm(TWayForm *way) { m_way = way; }
+    TWayForm *wayForm() const { return m_way; }
+
+    // The receipt printer step of a ticket return, run just before the return is
+    // written. It has no effect in this system and must never stop a return.
+    void GoReturnTicket() noexcept {}
 
     // Login (removes what the status denies; applied once) and the signed-in user.
     void applyPermissions(const QSet<QString> &deniedKeys);
@@ -91,6 +100,7 @@ private:
     void showFilterState(bool filtered, int listed);
 
     // Handlers.
+    void CreateBtnClick();
     void EditBtnClick();
     void DeleteBtnClick();
     void ExitBtnClick();
@@ -105,6 +115,7 @@ private:
 
     Database *m_db = nullptr;
     TAboutForm *m_about = nullptr;
+    TWayForm *m_way = nullptr;
     SignedInUser m_user;
     QList<QAction *> m_commands;
     QHash<QString, QAction *> m_byName;
