@@ -1,23 +1,18 @@
 #include "seatgrid.h"
 
-#include <QLocale>
+#include "common/money.h"
 
 namespace Sale {
 
 QString formatPrice(double value)
 {
-    return QString::number(value, 'f', 2).replace(u'.', u',');
+    return Money::fromDouble(value).toString();
 }
 
 double parsePrice(const QString &text)
 {
-    QString t = text.trimmed();
-    t.remove(u' ');
-    t.remove(QChar(0x00A0));
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0.0;
+    const std::optional<Money> m = Money::parse(text);
+    return m ? m->toDouble() : 0.0;
 }
 
 QString eightDigits(qint64 n)

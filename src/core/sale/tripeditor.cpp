@@ -1,5 +1,6 @@
 #include "tripeditor.h"
 
+#include "common/listfile.h"
 #include "db/database.h"
 #include "db/dberror.h"
 #include "db/dialect.h"
@@ -23,58 +24,6 @@ void sortForPeople(QStringList &list)
 {
     std::sort(list.begin(), list.end(),
               [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
-}
-
-// Reads one list file: a byte-order mark decides, else UTF-8 when valid, else
-// Windows-1251 (old files written on the original platform).
-QStringList readListFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.mid(3));
-    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        const bool le = bytes.startsWith("\xFF\xFE");
-        QString out;
-        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
-            const auto lo = uchar(bytes[le ? i : i + 1]), hi = uchar(bytes[le ? i + 1 : i]);
-            out += QChar(char16_t(lo | (hi << 8)));
-        }
-        text = out;
-    } else {
-        const QString utf8 = QString::fromUtf8(bytes);
-        if (!utf8.contains(QChar::ReplacementCharacter)) {
-            text = utf8;
-        } else {
-            // Windows-1251: 0xC0..0xFF are А..я; the few others by table.
-            static const char16_t high[64] = {
-                0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030,
-                0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C,
-                0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C,
-                0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-                0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1,
-                0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
-                0x0458, 0x0405, 0x0455, 0x0457};
-            text.reserve(bytes.size());
-            for (char c : bytes) {
-                const auto b = uchar(c);
-                if (b < 0x80)
-                    text += QChar(b);
-                else if (b < 0xC0)
-                    text += QChar(high[b - 0x80]);
-                else
-                    text += QChar(char16_t(0x0410 + (b - 0xC0)));
-            }
-        }
-    }
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the file's closing line break is no entry
-    return lines;
 }
 
 int ticketIdOf(const SeatRow &row) { return row.ticketId(); }
@@ -397,12 +346,14 @@ SalePointList salePoints(Database &db)
 
 QStringList stopsFor(const QString &programDir, const QString &route)
 {
-    const QDir dir(programDir);
-    const QString own = dir.filePath(route + QStringLiteral(".txt"));
+    const auto where = [&programDir](const QString &name) {
+        return programDir.isEmpty() ? ListFile::find(name) : QDir(programDir).filePath(name);
+    };
+    const QString own = where(route + QStringLiteral(".txt"));
     // A route name with a path separator names no file of the program's folder.
     if (!route.contains(u'/') && QFileInfo(own).isFile())
-        return readListFile(own);
-    return readListFile(dir.filePath(QStringLiteral("Остановки.txt")));
+        return ListFile::read(own).lines;
+    return ListFile::read(where(QStringLiteral("Остановки.txt"))).lines;
 }
 
 void layoutGrid(Database &db, SeatGrid &grid, int places, int noPlaces, const QString &programDir,
@@ -511,7 +462,9 @@ SellResult sell(Database &db, Header &header, SeatGrid &grid, int r, double defa
                 const QDate &today)
 {
     SellResult result;
-    if (!grid.isNoPlace(r) && header.wayId > 0 && isPlaceSold(db, header.wayId, r)) {
+    // A row loaded as sold is someone's sale already, with or without a seat number.
+    if (grid.row(r).loaded.sold
+        || (!grid.isNoPlace(r) && header.wayId > 0 && isPlaceSold(db, header.wayId, r))) {
         result.outcome = SellResult::Taken;
         grid.row(r).sold = false;
         loadData(db, grid, header.wayId);

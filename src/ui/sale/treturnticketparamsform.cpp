@@ -1,7 +1,8 @@
 #include "treturnticketparamsform.h"
 
 #include <QDateEdit>
-#include <QDoubleSpinBox>
+#include "widgets/moneyedit.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,14 +24,8 @@ TReturnTicketParamsForm::TReturnTicketParamsForm(QWidget *parent) : QDialog(pare
     m_time = new QTimeEdit(this);
     m_time->setObjectName(QStringLiteral("ReturnTime"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
-    m_summ = new QDoubleSpinBox(this);
+    m_summ = new MoneyEdit(this);
     m_summ->setObjectName(QStringLiteral("ReturnSumm"));
-    m_summ->setDecimals(2);
-    m_summ->setRange(0, 9999999.99);
-    m_summ->setSuffix(QStringLiteral(" руб."));
-    m_summ->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    m_summ->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    m_summ->setAlignment(Qt::AlignRight);
     m_comment = new QLineEdit(this);
     m_comment->setObjectName(QStringLiteral("ReturnComment"));
     m_comment->setMaxLength(255);

@@ -7,7 +7,7 @@
 #include <QDialog>
 
 class QDateEdit;
-class QDoubleSpinBox;
+class MoneyEdit;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
@@ -25,7 +25,7 @@ public:
 
     QDateEdit *returnDate() const { return m_date; }
     QTimeEdit *returnTime() const { return m_time; }
-    QDoubleSpinBox *returnSumm() const { return m_summ; }
+    MoneyEdit *returnSumm() const { return m_summ; }
     QLineEdit *returnComment() const { return m_comment; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -33,7 +33,7 @@ public:
 private:
     QDateEdit *m_date;
     QTimeEdit *m_time;
-    QDoubleSpinBox *m_summ;
+    MoneyEdit *m_summ;
     QLineEdit *m_comment;
     QPushButton *m_ok;
     QPushButton *m_cancel;

@@ -1,6 +1,5 @@
 #include "twayform.h"
 
-#include "app/location.h"
 #include "app/prompt.h"
 #include "register/tmainform.h"
 #include "seatgriddelegate.h"
@@ -55,7 +54,6 @@ TWayForm::TWayForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TWayForm"));
     setModal(true);
-    m_programDir = Location::programDir();
 
     buildHeader();
     buildGrid();

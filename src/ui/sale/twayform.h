@@ -41,7 +41,7 @@ public:
     // The main window: signed-in user, permission keys and the context commands.
     void setMainForm(TMainForm *main);
     TMainForm *mainForm() const { return m_main; }
-    // Where the stop list files are looked for (the program's folder by default).
+    // Where the stop list files are looked for; empty: beside the program.
     void setProgramDir(const QString &dir) { m_programDir = dir; }
 
     // Opening for a new trip ("Создание рейса").

@@ -1,0 +1,1 @@
+rovanex_add_test(tst_sale SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tst_sale.cpp BOTH_ENGINES)
