@@ -41,6 +41,14 @@ QLabel *requiredLabel(const QString &caption, QWidget *parent)
     return l;
 }
 
+// Set explicitly, so the bold of the group's caption does not reach the fields.
+QFont normalFont()
+{
+    QFont f = QApplication::font();
+    f.setBold(false);
+    return f;
+}
+
 QFont largeBold(QFont f)
 {
     f.setBold(true);
@@ -76,7 +84,7 @@ TWayForm::TWayForm(QWidget *parent) : QDialog(parent)
     ctrlP->setContext(Qt::WindowShortcut);
     connect(ctrlP, &QShortcut::activated, this, &TWayForm::GoPrint);
 
-    setFixedSize(1080, 720);
+    setFixedSize(1200, 740);
 }
 
 TWayForm::~TWayForm() = default;
@@ -95,12 +103,12 @@ void TWayForm::buildHeader()
     // The panel's own font is the normal one; only the group caption is bold.
     m_infoPanel = new QWidget(group);
     m_infoPanel->setObjectName(QStringLiteral("WayInfoPanel"));
-    m_infoPanel->setFont(QApplication::font());
+    m_infoPanel->setFont(normalFont());
     groupLayout->addWidget(m_infoPanel);
     auto *grid = new QGridLayout(m_infoPanel);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    const QFont big = largeBold(QApplication::font());
+    const QFont big = largeBold(normalFont());
     m_wayDay = new QLineEdit(m_infoPanel);
     m_wayDay->setObjectName(QStringLiteral("WayDay"));
     m_wayDay->setReadOnly(true);
@@ -137,7 +145,7 @@ void TWayForm::buildHeader()
     m_wayList->setMaxLength(20);
 
     auto *numberLabel = new QLabel(QStringLiteral("№ рейса:"), m_infoPanel);
-    QFont bold = numberLabel->font();
+    QFont bold = normalFont();
     bold.setBold(true);
     numberLabel->setFont(bold);
 
@@ -167,7 +175,7 @@ void TWayForm::buildHeader()
     // Vehicle and driver stay usable when the panel is disabled.
     auto *vehicles = new QWidget(group);
     vehicles->setObjectName(QStringLiteral("VehiclePanel"));
-    vehicles->setFont(QApplication::font());
+    vehicles->setFont(normalFont());
     groupLayout->addWidget(vehicles);
     auto *row = new QGridLayout(vehicles);
     row->setContentsMargins(0, 0, 0, 0);
@@ -411,6 +419,7 @@ void TWayForm::openExisting(int tripId, const QString &title)
             m_header.timetableId = trip->timetableId;
             LoadGrid(trip->places, trip->noPlaces);
             LoadData();
+            fitColumns();
             m_defTicketPrice = Sale::defaultTicketPrice(*m_db, trip->timetableId);
         }
     }
@@ -513,9 +522,10 @@ void TWayForm::fitColumns()
 {
     m_view->resizeColumnsToContents();
     // Empty columns still show their captions in full, and leave room to type.
-    const int minimum[ColumnCount] = {0, 28, 56, 170, 230, 130, 90, 80, 90, 80, 48, 100, 120};
+    const int minimum[ColumnCount] = {0, 26, 50, 150, 200, 120, 80, 80, 80, 80, 44, 90, 100};
+    const int maximum[ColumnCount] = {0, 26, 60, 220, 280, 160, 100, 100, 100, 100, 50, 100, 0};
     for (int c = 1; c < ColumnCount - 1; ++c)
-        m_view->setColumnWidth(c, std::max(m_view->columnWidth(c), minimum[c]));
+        m_view->setColumnWidth(c, std::clamp(m_view->columnWidth(c), minimum[c], maximum[c]));
 }
 
 void TWayForm::SelectRowAsUpdated(int r)
