@@ -110,7 +110,9 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
         wayId = ins.value(0).toInt();
         result.created = true;
     } else {
-        // Writing the trip row first also locks it: savers of this trip go one at a time.
+        // Savers of this trip go one at a time from here on; the check below sees every
+        // ticket written before.
+        db.lockTrips({wayId});
         Statement upd(db, QStringLiteral(
                               "UPDATE Рейсы SET ДатаВремя=:ДатаВремя, СтОтправления=:СтОтправления, "
                               "СтНазначения=:СтНазначения, НазвРейса=:НазвРейса, TC_ID=:TC_ID, "
@@ -205,21 +207,42 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
     return result;
 }
 
-// Runs a write on a copy of the header and the grid, so that a failure (an engine
-// error) leaves both as they were: the marks and every typed text stay for the next save.
+// Runs a write on copies of the header and the grid, in one transaction that is run
+// again when the engine picks it to lose a deadlock. Only a committed write hands its
+// copies back: after a failure (an incomplete header, a refused return, an engine
+// error) the marks and every typed text stay for the next save.
 template<typename Work>
 SaveResult transact(Database &db, Header &header, SeatGrid &grid, Work work)
 {
-    Header h = header;
-    SeatGrid g = grid;
-    Database::Transaction tx(db);
-    SaveResult result = work(h, g);
-    if (result.outcome != SaveResult::Saved)
-        return result; // nothing written: the transaction rolls back
-    tx.commit();
-    header = std::move(h);
-    grid = std::move(g);
-    return result;
+    struct Abandoned
+    {
+        SaveResult result;
+    };
+    std::optional<Header> h;
+    std::optional<SeatGrid> g;
+    try {
+        SaveResult result = db.runTransaction([&] {
+            h = header;
+            g = grid;
+            SaveResult r = work(*h, *g);
+            if (r.outcome != SaveResult::Saved)
+                throw Abandoned{r}; // rolls the transaction back
+            return r;
+        });
+        header = std::move(*h);
+        grid = std::move(*g);
+        return result;
+    } catch (const Abandoned &a) {
+        return a.result;
+    } catch (const DbError &e) {
+        // The database's own guard: one ticket row per place. Some writer took the place
+        // without the check made here; nothing of this save was written.
+        if (e.kind() != DbError::UniqueViolation)
+            throw;
+        SaveResult r;
+        r.outcome = SaveResult::Refused;
+        return r;
+    }
 }
 
 void afterSave(Database &db, const Header &header, SeatGrid &grid, const SaveResult &result)
@@ -410,14 +433,7 @@ bool isPlaceSold(Database &db, int tripId, int place)
 
 qint64 nextTicketNumber(Database &db)
 {
-    // One statement reads and advances the counter: two workstations never get the
-    // same value.
-    Statement q(db, QStringLiteral("UPDATE Константы SET Значение = CAST(CAST(Значение AS BIGINT) + 1 AS TEXT) "
-                                   "WHERE Константа = :Константа RETURNING Значение"));
-    q.bind(QStringLiteral("Константа"), kTicketCounter).exec();
-    if (!q.next())
-        throw DbError(QStringLiteral("В таблице Константы нет счётчика 'НомерБилета'; номер билета не выдан."));
-    return q.value(0).toLongLong();
+    return db.nextCounter(kTicketCounter);
 }
 
 bool assignTicketNumber(Database &db, SeatGrid &grid, int r)
@@ -474,7 +490,8 @@ SellResult sell(Database &db, Header &header, SeatGrid &grid, int r, double defa
     grid.setText(r, ColSaleDate, today.toString(QString::fromUtf16(kDateFormat)));
     assignTicketNumber(db, grid, r);
     result.save = commitRow(db, header, grid, r, defaultPrice);
-    if (std::find(result.save.refused.begin(), result.save.refused.end(), r) != result.save.refused.end())
+    if (result.save.outcome == SaveResult::Refused
+        || std::find(result.save.refused.begin(), result.save.refused.end(), r) != result.save.refused.end())
         result.outcome = SellResult::Taken;
     return result;
 }

@@ -7,8 +7,8 @@
 // - a save writes the trip row and every marked ticket row in one transaction, or
 //   nothing; the marks stay until the grid is emptied, so a failed save is repeated by
 //   the next one;
-// - the trip row is written first, which locks it: savers of one trip go one at a time
-//   (SQLite writes are exclusive anyway), and under that lock each marked row is compared
+// - the trip row is locked first: savers of one trip go one at a time (SQLite writes are
+//   exclusive anyway), and under that lock each marked row is compared
 //   with what the database holds for its place now; a place sold or booked by another
 //   workstation since the last load is refused ("Данное место уже занято!") and shown
 //   after the reload, never overwritten. A unique index on (Рейс_ID, Место) makes two
@@ -120,7 +120,8 @@ QString nextBaggageNumber(Database &db);
 
 struct SaveResult
 {
-    // Refused: only a return whose ticket changed hands meanwhile; nothing was written.
+    // Refused: nothing was written because a place changed hands meanwhile (a return
+    // whose ticket was sold again elsewhere, or the database's one-row-per-place guard).
     enum Outcome { Saved, Incomplete, Refused } outcome = Saved;
     // Marked rows not written because another workstation took their place since they
     // were loaded; they are laid out empty again and shown by the reload.

@@ -584,7 +584,7 @@ void TWayForm::showSaveOutcome(const SaveResult &result)
 {
     if (result.outcome == SaveResult::Incomplete) {
         Prompt::instance().warning(this, QStringLiteral("Сообщение"), text(kIncompleteHeader));
-    } else if (!result.refused.empty()) {
+    } else if (result.outcome == SaveResult::Refused || !result.refused.empty()) {
         Prompt::instance().warning(this, text(kPlaceTakenCaption), text(kPlaceTaken));
     }
 }
@@ -601,6 +601,8 @@ bool TWayForm::OKBtnClick(bool closeAfter)
             m_grid.resetRow(r);
         LoadData();
     }
+    if (result.outcome == SaveResult::Refused)
+        LoadData();
     showSaveOutcome(result);
     m_model->updateAll();
     if (result.outcome != SaveResult::Saved)
@@ -694,10 +696,7 @@ void TWayForm::startReturn(int r)
         result = Sale::commitRow(*m_db, m_header, m_grid, r, m_defTicketPrice);
     }
     refreshGrid();
-    if (result.outcome == SaveResult::Refused)
-        Prompt::instance().warning(this, text(kPlaceTakenCaption), text(kPlaceTaken));
-    else
-        showSaveOutcome(result);
+    showSaveOutcome(result);
 }
 
 // ---- context menu --------------------------------------------------------------------
