@@ -10,6 +10,11 @@ class TLoginForm;
 class TMainForm;
 class TAboutForm;
 class TWayForm;
+class TCLTInfoForm;
+class TClientSearchForm;
+class TOutpayForm;
+class TServiceTicketForm;
+class TWaysBrowseForm;
 
 class Startup
 {
@@ -29,6 +34,12 @@ public:
     TLoginForm *loginForm() const { return m_login.get(); }
     TMainForm *mainForm() const { return m_main.get(); }
     TWayForm *wayForm() const { return m_way.get(); }
+    // The dialogs around a sale; children of the main window, which deletes them.
+    TWaysBrowseForm *waysBrowseForm() const { return m_waysBrowse; }
+    TClientSearchForm *clientSearchForm() const { return m_clientSearch; }
+    TOutpayForm *outpayForm() const { return m_outpay; }
+    TCLTInfoForm *cltInfoForm() const { return m_cltInfo; }
+    TServiceTicketForm *serviceTicketForm() const { return m_serviceTicket; }
 
 private:
     void createWindows();
@@ -39,4 +50,9 @@ private:
     std::unique_ptr<TMainForm> m_main;
     std::unique_ptr<TAboutForm> m_about;
     std::unique_ptr<TWayForm> m_way;
+    TWaysBrowseForm *m_waysBrowse = nullptr;
+    TClientSearchForm *m_clientSearch = nullptr;
+    TOutpayForm *m_outpay = nullptr;
+    TCLTInfoForm *m_cltInfo = nullptr;
+    TServiceTicketForm *m_serviceTicket = nullptr;
 };

@@ -12,6 +12,9 @@
 class Database;
 class TAboutForm;
 class TWayForm;
+class TOutpayForm;
+class TPrintTicketForm;
+class TServiceTicketForm;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -41,6 +44,12 @@ public:
     // The receipt printer step of a ticket return, run just before the return is
     // written. It has no effect in this system and must never stop a return.
     void GoReturnTicket() noexcept {}
+    // The trip expenses ("Расходы") and the service ticket ("Печать произвольного
+    // билета"); not owned.
+    void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
+    void setServiceTicketForm(TServiceTicketForm *service);
+    // The ticket preview, made when this window is first shown; owned by this window.
+    TPrintTicketForm *printTicketForm() const { return m_printTicket; }
 
     // Login (removes what the status denies; applied once) and the signed-in user.
     void applyPermissions(const QSet<QString> &deniedKeys);
@@ -108,6 +117,8 @@ private:
     void ManualPdfBtnClick();
     void ManualDocBtnClick();
     void AboutBtnClick();
+    void OutpayBtnClick();
+    void ServiceTicketBtnClick();
     void AssuranceBtnChange(const QString &text);
     void BeforeBtnChange(const QString &text);
     void WayGridDblClick(const QModelIndex &index);
@@ -116,6 +127,9 @@ private:
     Database *m_db = nullptr;
     TAboutForm *m_about = nullptr;
     TWayForm *m_way = nullptr;
+    TOutpayForm *m_outpay = nullptr;
+    TServiceTicketForm *m_serviceTicket = nullptr;
+    TPrintTicketForm *m_printTicket = nullptr;
     SignedInUser m_user;
     QList<QAction *> m_commands;
     QHash<QString, QAction *> m_byName;
