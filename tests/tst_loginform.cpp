@@ -288,6 +288,29 @@ private Q_SLOTS:
         w.main.close();
     }
 
+    void realMessageBoxShowsTextAsWritten()
+    {
+        const QString text = QStringLiteral("Пользователь <img width=5000 height=5000 src=x> "
+                                            "не найден");
+        DialogPrompt real;
+        QString shownText;
+        QSize shownSize;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                shownText = label ? label->text() : QString();
+                shownSize = box->sizeHint();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        real.error(nullptr, QStringLiteral("Ошибка"), text);
+        QCOMPARE(shownText, text);
+        QVERIFY2(shownSize.height() < 1000 && shownSize.width() < 1000,
+                 qPrintable(QStringLiteral("%1x%2").arg(shownSize.width()).arg(shownSize.height())));
+    }
+
     // From the login window through real Полномочия rows to the main window, as the
     // program starts; then "Выход" ends the application.
     void signInThroughPermissionRowsThenExit()
