@@ -5,4 +5,4 @@ target_compile_definitions(tst_package PRIVATE
   ROVANEX_CPACK_CONFIG="${CMAKE_BINARY_DIR}/CPackConfig.cmake"
   ROVANEX_VERSION="${PROJECT_VERSION}" ROVANEX_DEB_ARCH="${rovanex_deb_arch}")
 # Packs what the build made: every installed file must exist first.
-add_dependencies(tst_package rovanex rovanex_desktop_files)
+add_dependencies(tst_package rovanex rovanex_desktop_files rovanex_manual)
