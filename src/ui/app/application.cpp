@@ -10,8 +10,8 @@
 
 RovanexApplication::RovanexApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // No display name: the platform would append it to every caption ("Ошибка — Rovanex").
     setApplicationName(QStringLiteral("Rovanex"));
-    setApplicationDisplayName(QStringLiteral("Rovanex"));
     // The installed desktop entry and icon, so the desktop shows the program's own icon.
     setDesktopFileName(QStringLiteral("ru.rovanex.Rovanex"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("rovanex")));
