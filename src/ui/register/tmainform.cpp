@@ -6,6 +6,7 @@
 #include "auth/permissions.h"
 #include "commandicons.h"
 #include "register/fees.h"
+#include "sale/twayform.h"
 #include "sale/toutpayform.h"
 #include "sale/tprintticketform.h"
 #include "sale/tserviceticketform.h"
@@ -13,6 +14,7 @@
 #include "triplistview.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -53,6 +55,8 @@ constexpr KeyEffect kKeyEffects[] = {
     {u"OutpayEditor", u"OutpayBtn", nullptr},
     {u"ToDeleteWay", u"DeleteBtn", nullptr},
 };
+
+constexpr int kActivePanelWidth = 170;
 
 QString text(const char16_t *s)
 {
@@ -113,6 +117,7 @@ void TMainForm::createCommands()
     QAction *create = addCommand(QStringLiteral("CreateBtn"), QStringLiteral("Создать..."),
                                  {QKeySequence(Qt::CTRL | Qt::Key_N)});
     create->setIcon(CommandIcons::createIcon());
+    connect(create, &QAction::triggered, this, &TMainForm::CreateBtnClick);
     QAction *edit = addCommand(QStringLiteral("EditBtn"), QStringLiteral("Редактировать"),
                                {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     edit->setIcon(CommandIcons::editIcon());
@@ -359,10 +364,12 @@ void TMainForm::createStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(true);
-    const int widths[] = {170, 110, 160, 110};
+    const int widths[] = {kActivePanelWidth, 110, 160, 110};
     for (int i = 0; i < 5; ++i) {
         auto *label = new QLabel(bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        // A user's name or a station is shown as written, never as markup.
+        label->setTextFormat(Qt::PlainText);
         m_panels.append(label);
         if (i == 2) {
             // Panel 2: the filter picture beside its text.
@@ -502,6 +509,8 @@ void TMainForm::fillList(bool filtered)
 
     m_panels[0]->setText(
         QStringLiteral("Всего активных рейсов: %1").arg(TripList::activeTripCount(*m_db)));
+    // The panel's own width, unless the count needs more: a cut-off count is a wrong one.
+    m_panels[0]->setFixedWidth(std::max(kActivePanelWidth, m_panels[0]->sizeHint().width()));
 }
 
 void TMainForm::recountCurrentTrip()
@@ -527,9 +536,27 @@ QList<int> TMainForm::selectedTripIds() const
     return ids;
 }
 
+void TMainForm::CreateBtnClick()
+{
+    if (!m_way)
+        return;
+    m_way->openNew();
+    m_way->exec();
+    // The new trip is the last one of the unfiltered list.
+    fillList(false);
+    // The refill dropped any sort, so the last source row is the last row shown.
+    if (const int rows = m_model->rowCount(); rows > 0)
+        m_view->makeCurrent(rows - 1, QAbstractItemView::PositionAtCenter);
+}
+
 void TMainForm::EditBtnClick()
 {
-    // Opens the current trip in the trip editor once that window exists.
+    const int id = currentTripId();
+    if (id <= 0 || !m_way)
+        return;
+    m_way->openExisting(id);
+    m_way->exec();
+    recountCurrentTrip();
 }
 
 void TMainForm::WayGridDblClick(const QModelIndex &index)
@@ -551,8 +578,16 @@ void TMainForm::DeleteBtnClick()
     if (!Prompt::instance().question(this, QStringLiteral("Подтверждение удаления"),
                                      QStringLiteral("Вы действительно хотите удалить рейс?")))
         return;
+    // The trip shown below the deleted one becomes current, so the next Ctrl+Del or
+    // Enter has a trip to act on; after the last one, the new last one.
+    const int following = m_view->shownTripAfter(m_view->currentIndex().row());
     TripList::deleteTrip(*m_db, id);
     RefreshBtnClick();
+    const int row = following > 0 ? m_model->rowOfTrip(following) : -1;
+    if (row >= 0)
+        m_view->makeCurrent(row);
+    else if (m_model->rowCount() > 0)
+        m_view->makeCurrent(m_model->rowCount() - 1);
 }
 
 void TMainForm::ExitBtnClick()
@@ -582,12 +617,12 @@ void openManual(const QString &name)
 
 void TMainForm::ManualPdfBtnClick()
 {
-    openManual(QStringLiteral("Rovanex_инструкция.pdf"));
+    openManual(QString::fromUtf16(Location::kManualPdf));
 }
 
 void TMainForm::ManualDocBtnClick()
 {
-    openManual(QStringLiteral("Rovanex_инструкция.doc"));
+    openManual(QString::fromUtf16(Location::kManualDoc));
 }
 
 void TMainForm::AboutBtnClick()
