@@ -77,6 +77,9 @@ void Startup::createWindows()
     m_cltInfo->setDatabase(m_db.get());
     m_serviceTicket = new TServiceTicketForm(m_main.get());
     m_main->setServiceTicketForm(m_serviceTicket);
+    m_way->setDocumentForms(m_cltInfo, m_clientSearch);
+    m_way->setWaysBrowseForm(m_waysBrowse);
+    m_way->setOutpayForm(m_outpay);
 
     // Windows that offer a list file's entries read it when they are created; a file
     // that could not be read is reported once here, and its list stays empty.

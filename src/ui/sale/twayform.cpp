@@ -2,10 +2,18 @@
 
 #include "app/prompt.h"
 #include "register/tmainform.h"
+#include "sale/documents.h"
+#include "sale/tickettext.h"
+#include "sale/waysbrowse.h"
 #include "seatgriddelegate.h"
 #include "seatgridmodel.h"
 #include "treturnticketdetailsform.h"
+#include "tclientsearchform.h"
+#include "tcltinfoform.h"
+#include "toutpayform.h"
+#include "tprintticketform.h"
 #include "treturnticketparamsform.h"
+#include "twaysbrowseform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -790,27 +798,185 @@ void TWayForm::OpenTicketBtnClick()
     GoPrint();
 }
 
+void TWayForm::setDocumentForms(TCLTInfoForm *documents, TClientSearchForm *clientSearch)
+{
+    m_cltInfo = documents;
+    m_clientSearch = clientSearch;
+}
+
 void TWayForm::GoPrint()
 {
-    // The ticket preview window composes and shows the ticket of the current row.
+    TPrintTicketForm *preview = m_main ? m_main->printTicketForm() : nullptr;
+    const int r = currentRow();
+    if (!preview || !m_db || r <= 0)
+        return;
+    const int ticketId = m_grid.row(r).ticketId();
+    if (ticketId <= 0) {
+        // Ctrl+P on a row that was never saved: there is no ticket to show yet.
+        Prompt::instance().warning(this, QStringLiteral("Сообщение"),
+                                   QStringLiteral("У этой строки ещё нет сохранённого билета. "
+                                                  "Заполните точку продажи и имя пассажира, "
+                                                  "затем откройте просмотр билета."));
+        return;
+    }
+    // The document data goes through the document dialog's fields, as it shows them.
+    const PassengerDocuments docs = Documents::ofTicket(*m_db, ticketId);
+    if (m_cltInfo) {
+        m_cltInfo->ID = ticketId;
+        m_cltInfo->setFields(docs);
+    }
+    const SeatRow &row = m_grid.row(r);
+    TicketSource s;
+    s.seat = row.text[ColPlace];
+    s.salePoint = row.text[ColSalePoint];
+    s.passenger = row.text[ColPassenger];
+    s.ticketNumber = row.text[ColTicketNo];
+    s.price = row.text[ColPrice];
+    s.stop = row.text[ColStop];
+    s.make = m_autoName->text();
+    s.plate = m_auto->currentText();
+    s.fromStation = m_from->text();
+    s.toStation = m_to->text();
+    s.arrival = m_wayList->text();
+    s.tripNumber = m_wayNumber->text();
+    s.departure = QDateTime(m_wayDate->date(), m_wayTime->time());
+    s.documents = m_cltInfo ? m_cltInfo->fields() : docs;
+    preview->showTicket(row.advance ? Tickets::advanceReceipt(s, m_main->beforeField()->text())
+                                    : Tickets::busTicket(s));
+    preview->exec();
 }
 
 void TWayForm::CLTInfoBtnClick()
 {
-    // The passenger document dialog of the current row.
+    if (!m_cltInfo || !m_db)
+        return;
+    OKBtnClick(false);
+    LoadData();
+    const int ticketId = currentTicketId();
+    if (ticketId <= 0) {
+        Prompt::instance().warning(this, QStringLiteral("Сообщение"),
+                                   QStringLiteral("Необходимо заполнить точку продажи и имя."));
+        return;
+    }
+    m_cltInfo->openFor(ticketId, m_grid.text(currentRow(), ColPassenger));
+    m_cltInfo->exec();
 }
 
 void TWayForm::VIPClientSearchBtnClick()
 {
-    // The VIP client lookup into the current row.
+    if (!m_clientSearch || !m_db)
+        return;
+    const int r = currentRow();
+    if (r <= 0)
+        return;
+    const std::optional<Documents::Client> client = m_clientSearch->choose();
+    if (!client)
+        return;
+    // As the commit does: a row without a sale point would be stored with none and then
+    // vanish from the grid, the loading join finding no sale point for it.
+    if (m_grid.text(r, ColSalePoint).isEmpty())
+        m_grid.setText(r, ColSalePoint, m_grid.defaultSalePoint);
+    m_grid.setText(r, ColPassenger, client->name);
+    m_grid.setText(r, ColPhone, client->phone);
+    SelectRowAsUpdated(r);
+    AddPassport(client->name);
+}
+
+void TWayForm::AddPassport(const QString &clientName)
+{
+    if (!m_db)
+        return;
+    // The row, being marked, is stored with the client's name and phone first.
+    OKBtnClick(false);
+    LoadData();
+    const int ticketId = currentTicketId();
+    const std::optional<PassengerDocuments> docs = Documents::AddPassport(*m_db, ticketId, clientName);
+    if (docs && m_cltInfo) {
+        m_cltInfo->ID = ticketId;
+        m_cltInfo->setFields(*docs);
+    }
 }
 
 void TWayForm::OutpayBtnClick()
 {
-    // The expenses of this trip.
+    if (m_outpay && m_header.wayId > 0)
+        m_outpay->openFor(m_header.wayId);
 }
 
 void TWayForm::WayTimeTableBrowseBtnClick()
 {
-    // The schedule browser: fills the header from a chosen departure.
+    if (!m_waysBrowse || !m_db)
+        return;
+    m_waysBrowse->ToDefault();
+    if (m_waysBrowse->exec() != QDialog::Accepted || !m_waysBrowse->chosen())
+        return;
+    const TWaysBrowseForm::Choice choice = *m_waysBrowse->chosen();
+    const WaysBrowse::Pick pick = WaysBrowse::pick(*m_db, choice.entryId, choice.departure);
+    if (pick.kind == WaysBrowse::Pick::Existing) {
+        OpenWay(pick.tripId);
+        return;
+    }
+    if (pick.kind == WaysBrowse::Pick::Unarchived) {
+        OpenArchiveWay(pick.tripId);
+        return;
+    }
+
+    // A new trip of that departure: the header from the timetable entry.
+    m_autoName->clear();
+    m_wayNumber->setText(eightDigits(pick.tripNumber));
+    m_header.timetableId = choice.entryId;
+    {
+        const QSignalBlocker block(m_wayDate);
+        m_wayDate->setDate(choice.departure.date());
+    }
+    m_wayTime->setTime(choice.departure.time());
+    m_from->setText(pick.fromStation);
+    m_to->setText(pick.toStation);
+    m_wayName->setText(pick.routeName);
+    m_defTicketPrice = pick.price;
+
+    // The vehicle of the last save is offered again; a single vehicle, and then its
+    // single driver, are chosen at once.
+    m_auto->clear();
+    m_auto->addItems(Sale::plates(*m_db));
+    m_auto->setCurrentIndex(-1);
+    const int remembered = m_auto->findText(WaysBrowse::plateOf(*m_db, m_header.vehicleId));
+    if (remembered >= 0) {
+        m_auto->setCurrentIndex(remembered);
+        AutoChange(remembered);
+    }
+    WayDateChange(m_wayDate->date());
+    if (m_auto->count() == 1) {
+        m_auto->setCurrentIndex(0);
+        AutoChange(0);
+        if (m_driver->count() == 1) {
+            m_driver->setCurrentIndex(0);
+            DriverChange(0);
+        }
+    }
+}
+
+void TWayForm::OpenWay(int Way_ID)
+{
+    GoOpenWay(Way_ID);
+}
+
+void TWayForm::OpenArchiveWay(int Way_ID)
+{
+    // The pick has taken the trip out of the archive already, in its own transaction.
+    Prompt::instance().information(this, QStringLiteral("Сообщение"),
+                                   QStringLiteral("Данный рейс поднят из архива."));
+    GoOpenWay(Way_ID);
+}
+
+void TWayForm::GoOpenWay(int Way_ID)
+{
+    openExisting(Way_ID, QStringLiteral("Редактирование рейса - %1").arg(Way_ID));
+    if (!m_db)
+        return;
+    // Only the vehicles of the trip's own type are offered.
+    const QString plate = m_auto->currentText();
+    m_auto->clear();
+    m_auto->addItems(WaysBrowse::platesOfTripType(*m_db, Way_ID));
+    m_auto->setCurrentIndex(m_auto->findText(plate));
 }

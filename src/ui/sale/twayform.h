@@ -25,7 +25,11 @@ class QPushButton;
 class QTableView;
 class QTimeEdit;
 class SeatGridModel;
+class TClientSearchForm;
+class TCLTInfoForm;
 class TMainForm;
+class TOutpayForm;
+class TWaysBrowseForm;
 class TReturnTicketDetailsForm;
 class TReturnTicketParamsForm;
 
@@ -43,6 +47,11 @@ public:
     TMainForm *mainForm() const { return m_main; }
     // Where the stop list files are looked for; empty: beside the program.
     void setProgramDir(const QString &dir) { m_programDir = dir; }
+    // The dialogs of the ticket commands; not owned. The ticket preview is the main
+    // window's.
+    void setDocumentForms(TCLTInfoForm *documents, TClientSearchForm *clientSearch);
+    void setWaysBrowseForm(TWaysBrowseForm *browse) { m_waysBrowse = browse; }
+    void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
 
     // Opening for a new trip ("Создание рейса").
     void openNew();
@@ -92,6 +101,14 @@ public Q_SLOTS:
     void WayTimeTableBrowseBtnClick();
     // The ticket preview of the current row (Ctrl+P runs it at once, without a save).
     void GoPrint();
+    // The chosen VIP client's documents into the current row's ticket.
+    void AddPassport(const QString &clientName);
+    // A trip already made from the departure picked in the schedule browser: shown in
+    // this editor, which stays open (no second modal loop), so closing it returns to the
+    // command that opened the editor. OpenArchiveWay says it was taken out of the archive.
+    void OpenWay(int Way_ID);
+    void OpenArchiveWay(int Way_ID);
+    void GoOpenWay(int Way_ID);
     // "Печать Билета", "Просмотр билета" and the two context commands: save, reload,
     // then the preview of the current row when it has a ticket.
     void OpenTicketBtnClick();
@@ -163,4 +180,8 @@ private:
     QDateEdit *m_buyDate = nullptr; // the main window's "Дата покупки:" field
     TReturnTicketParamsForm *m_returnParams = nullptr;
     TReturnTicketDetailsForm *m_returnDetails = nullptr;
+    TCLTInfoForm *m_cltInfo = nullptr;
+    TClientSearchForm *m_clientSearch = nullptr;
+    TWaysBrowseForm *m_waysBrowse = nullptr;
+    TOutpayForm *m_outpay = nullptr;
 };
