@@ -7,7 +7,21 @@
 #include "db/database.h"
 #include "db/dberror.h"
 #include "prompt.h"
+#include "refdata/tautotypeeditform.h"
+#include "refdata/tclienteditform.h"
+#include "refdata/tclientmanagerform.h"
+#include "refdata/tdrivereditform.h"
+#include "refdata/texpenseeditform.h"
+#include "refdata/texpensesmanagerform.h"
+#include "refdata/tsellplacemanagerform.h"
+#include "refdata/ttcmanagerform.h"
+#include "refdata/ttimetableeditform.h"
+#include "refdata/ttimetableform.h"
+#include "refdata/tworkereditform.h"
+#include "refdata/tworkermanagerform.h"
 #include "register/tmainform.h"
+
+#include <QAction>
 #include "taboutform.h"
 
 Startup::Startup() = default;
@@ -18,6 +32,19 @@ Startup::~Startup()
     // window, so it goes first: the main window would delete it a second time.
     m_login.reset();
     m_about.reset();
+    // Children of the main window as well; editors go before the managers using them.
+    m_driverEdit.reset();
+    m_expenseEdit.reset();
+    m_expensesManager.reset();
+    m_clientEdit.reset();
+    m_clientManager.reset();
+    m_timeTableEdit.reset();
+    m_timeTable.reset();
+    m_workerEdit.reset();
+    m_workerManager.reset();
+    m_tcManager.reset();
+    m_autoTypeEdit.reset();
+    m_sellPlaceManager.reset();
     m_main.reset();
 }
 
@@ -50,6 +77,20 @@ void Startup::createWindows()
     m_about = std::make_unique<TAboutForm>(m_main.get());
     m_about->setDatabaseLocation(m_db->displayLocation());
     m_main->setAboutForm(m_about.get());
+    QWidget *owner = m_main.get();
+    m_sellPlaceManager = std::make_unique<TSellPlaceManagerForm>(owner);
+    m_autoTypeEdit = std::make_unique<TAutoTypeEditForm>(owner);
+    m_tcManager = std::make_unique<TTCManagerForm>(owner);
+    m_workerManager = std::make_unique<TWorkerManagerForm>(owner);
+    m_workerEdit = std::make_unique<TWorkerEditForm>(owner);
+    m_timeTable = std::make_unique<TTimeTableForm>(owner);
+    m_timeTableEdit = std::make_unique<TTimeTableEditForm>(owner);
+    m_clientManager = std::make_unique<TClientManagerForm>(owner);
+    m_clientEdit = std::make_unique<TClientEditForm>(owner);
+    m_driverEdit = std::make_unique<TDriverEditForm>(owner);
+    m_expensesManager = std::make_unique<TExpensesManagerForm>(owner);
+    m_expenseEdit = std::make_unique<TExpenseEditForm>(owner);
+    connectEditors();
     m_login->setup(m_db.get(), m_main.get(), m_about.get());
 
     // Windows that offer a list file's entries read it when they are created; a file
@@ -58,6 +99,39 @@ void Startup::createWindows()
     if (!listProblems.isEmpty())
         Prompt::instance().error(nullptr, QStringLiteral("Ошибка"),
                                  listProblems.join(QStringLiteral("\n\n")));
+}
+
+void Startup::connectEditors()
+{
+    Database *db = m_db.get();
+    for (RefManagerForm *m : std::initializer_list<RefManagerForm *>{
+             m_sellPlaceManager.get(), m_tcManager.get(), m_workerManager.get(), m_timeTable.get(),
+             m_clientManager.get(), m_expensesManager.get()})
+        m->setDatabase(db);
+    for (RefEditForm *e : std::initializer_list<RefEditForm *>{
+             m_autoTypeEdit.get(), m_workerEdit.get(), m_timeTableEdit.get(), m_clientEdit.get(),
+             m_driverEdit.get(), m_expenseEdit.get()})
+        e->setDatabase(db);
+    m_tcManager->setEditor(m_autoTypeEdit.get());
+    m_workerManager->setEditor(m_workerEdit.get());
+    m_workerEdit->setDriverEditor(m_driverEdit.get());
+    m_timeTable->setEditor(m_timeTableEdit.get());
+    m_clientManager->setEditor(m_clientEdit.get());
+    m_expensesManager->setEditor(m_expenseEdit.get());
+
+    // The menu "Редакторы" opens the managers modally; a command a permission key
+    // removed is never triggered.
+    const std::pair<const char *, QDialog *> managers[] = {
+        {"TimeTableManagerBtn", m_timeTable.get()},
+        {"WorkerManagerBtn", m_workerManager.get()},
+        {"TCManagerBtn", m_tcManager.get()},
+        {"ClientManagerBtn", m_clientManager.get()},
+        {"SellPlaceManagerBtn", m_sellPlaceManager.get()},
+        {"ExpensesManagerBtn", m_expensesManager.get()},
+    };
+    for (const auto &[command, window] : managers)
+        QObject::connect(m_main->command(QString::fromLatin1(command)), &QAction::triggered, window,
+                         [window] { window->exec(); });
 }
 
 void Startup::showLogin() { m_login->show(); }
