@@ -4,25 +4,18 @@
 #include "db/statement.h"
 #include "refdata.h"
 
-#include <QDateTime>
-#include <algorithm>
 
 namespace Timetable {
 
 namespace {
 
-// How a departure time travels: the time of day on a fixed date, read back as a
-// time of day whatever date a row holds.
-void bindDeparture(Statement &q, const QTime &t)
-{
-    q.bind(QStringLiteral("ВремяОтправления"), QDateTime(QDate(2000, 1, 1), t));
-}
+// A departure travels as a time of day; a row's date part, whatever it is, is ignored.
+void bindDeparture(Statement &q, const QTime &t) { q.bindTime(QStringLiteral("ВремяОтправления"), t); }
 
 QTime departureOf(const Statement &q)
 {
-    const QDateTime dt = q.dateTime(QStringLiteral("ВремяОтправления"));
-    return dt.isValid() ? QTime(dt.time().hour(), dt.time().minute(), dt.time().second())
-                        : QTime(0, 0);
+    const QTime t = q.time(QStringLiteral("ВремяОтправления"));
+    return t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0);
 }
 
 } // namespace
@@ -41,15 +34,15 @@ QString Row::route() const { return from + QStringLiteral(" — ") + to; }
 
 QList<Row> ofDay(Database &db, int day)
 {
+    // Entries at the same time keep the order they were created in.
     Statement q(db, QStringLiteral("SELECT ID, ВремяОтправления, Отправление, Назначение "
-                                   "FROM Расписание WHERE День = :День ORDER BY ID"));
+                                   "FROM Расписание WHERE День = :День ORDER BY %1, ID")
+                        .arg(db.dialect().timeOfDayOf(QStringLiteral("ВремяОтправления"))));
     q.bind(QStringLiteral("День"), day).exec();
     QList<Row> rows;
     while (q.next())
         rows.append({q.integer(QStringLiteral("ID")), departureOf(q),
                      q.text(QStringLiteral("Отправление")), q.text(QStringLiteral("Назначение"))});
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row &a, const Row &b) { return a.departure < b.departure; });
     return rows;
 }
 
