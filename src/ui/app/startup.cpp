@@ -20,9 +20,14 @@
 #include "refdata/tworkereditform.h"
 #include "refdata/tworkermanagerform.h"
 #include "register/tmainform.h"
+#include "sale/tclientsearchform.h"
+#include "sale/tcltinfoform.h"
+#include "sale/toutpayform.h"
+#include "sale/tserviceticketform.h"
+#include "sale/twaysbrowseform.h"
+#include "taboutform.h"
 
 #include <QAction>
-#include "taboutform.h"
 
 Startup::Startup() = default;
 
@@ -32,19 +37,6 @@ Startup::~Startup()
     // window, so it goes first: the main window would delete it a second time.
     m_login.reset();
     m_about.reset();
-    // Children of the main window as well; editors go before the managers using them.
-    m_driverEdit.reset();
-    m_expenseEdit.reset();
-    m_expensesManager.reset();
-    m_clientEdit.reset();
-    m_clientManager.reset();
-    m_timeTableEdit.reset();
-    m_timeTable.reset();
-    m_workerEdit.reset();
-    m_workerManager.reset();
-    m_tcManager.reset();
-    m_autoTypeEdit.reset();
-    m_sellPlaceManager.reset();
     m_main.reset();
 }
 
@@ -70,27 +62,39 @@ int Startup::prepare(const QString &programDir, const QString &userDataDir)
 
 void Startup::createWindows()
 {
-    // The system's order: login window, main window, then every other window.
+    // The system's order: login window, main window, then every other window. The
+    // windows after the main window are its children, and it deletes them.
     m_login = std::make_unique<TLoginForm>();
     m_main = std::make_unique<TMainForm>();
     m_main->setDatabase(m_db.get());
-    m_about = std::make_unique<TAboutForm>(m_main.get());
+    QWidget *owner = m_main.get();
+    m_sellPlaceManager = new TSellPlaceManagerForm(owner);
+    m_autoTypeEdit = new TAutoTypeEditForm(owner);
+    m_tcManager = new TTCManagerForm(owner);
+    m_workerManager = new TWorkerManagerForm(owner);
+    m_workerEdit = new TWorkerEditForm(owner);
+    m_timeTable = new TTimeTableForm(owner);
+    m_timeTableEdit = new TTimeTableEditForm(owner);
+    m_clientManager = new TClientManagerForm(owner);
+    m_clientEdit = new TClientEditForm(owner);
+    m_waysBrowse = new TWaysBrowseForm(owner);
+    m_waysBrowse->setDatabase(m_db.get());
+    m_driverEdit = new TDriverEditForm(owner);
+    m_clientSearch = new TClientSearchForm(owner);
+    m_clientSearch->setDatabase(m_db.get());
+    m_about = std::make_unique<TAboutForm>(owner);
     m_about->setDatabaseLocation(m_db->displayLocation());
     m_main->setAboutForm(m_about.get());
-    QWidget *owner = m_main.get();
-    m_sellPlaceManager = std::make_unique<TSellPlaceManagerForm>(owner);
-    m_autoTypeEdit = std::make_unique<TAutoTypeEditForm>(owner);
-    m_tcManager = std::make_unique<TTCManagerForm>(owner);
-    m_workerManager = std::make_unique<TWorkerManagerForm>(owner);
-    m_workerEdit = std::make_unique<TWorkerEditForm>(owner);
-    m_timeTable = std::make_unique<TTimeTableForm>(owner);
-    m_timeTableEdit = std::make_unique<TTimeTableEditForm>(owner);
-    m_clientManager = std::make_unique<TClientManagerForm>(owner);
-    m_clientEdit = std::make_unique<TClientEditForm>(owner);
-    m_driverEdit = std::make_unique<TDriverEditForm>(owner);
-    m_expensesManager = std::make_unique<TExpensesManagerForm>(owner);
-    m_expenseEdit = std::make_unique<TExpenseEditForm>(owner);
-    connectEditors();
+    m_expensesManager = new TExpensesManagerForm(owner);
+    m_expenseEdit = new TExpenseEditForm(owner);
+    m_outpay = new TOutpayForm(owner);
+    m_outpay->setDatabase(m_db.get());
+    m_main->setOutpayForm(m_outpay);
+    m_cltInfo = new TCLTInfoForm(owner);
+    m_cltInfo->setDatabase(m_db.get());
+    m_serviceTicket = new TServiceTicketForm(owner);
+    m_main->setServiceTicketForm(m_serviceTicket);
+    connectReferenceData();
     m_login->setup(m_db.get(), m_main.get(), m_about.get());
 
     // Windows that offer a list file's entries read it when they are created; a file
@@ -101,33 +105,33 @@ void Startup::createWindows()
                                  listProblems.join(QStringLiteral("\n\n")));
 }
 
-void Startup::connectEditors()
+void Startup::connectReferenceData()
 {
     Database *db = m_db.get();
     for (RefManagerForm *m : std::initializer_list<RefManagerForm *>{
-             m_sellPlaceManager.get(), m_tcManager.get(), m_workerManager.get(), m_timeTable.get(),
-             m_clientManager.get(), m_expensesManager.get()})
+             m_sellPlaceManager, m_tcManager, m_workerManager, m_timeTable, m_clientManager,
+             m_expensesManager})
         m->setDatabase(db);
     for (RefEditForm *e : std::initializer_list<RefEditForm *>{
-             m_autoTypeEdit.get(), m_workerEdit.get(), m_timeTableEdit.get(), m_clientEdit.get(),
-             m_driverEdit.get(), m_expenseEdit.get()})
+             m_autoTypeEdit, m_workerEdit, m_timeTableEdit, m_clientEdit, m_driverEdit,
+             m_expenseEdit})
         e->setDatabase(db);
-    m_tcManager->setEditor(m_autoTypeEdit.get());
-    m_workerManager->setEditor(m_workerEdit.get());
-    m_workerEdit->setDriverEditor(m_driverEdit.get());
-    m_timeTable->setEditor(m_timeTableEdit.get());
-    m_clientManager->setEditor(m_clientEdit.get());
-    m_expensesManager->setEditor(m_expenseEdit.get());
+    m_tcManager->setEditor(m_autoTypeEdit);
+    m_workerManager->setEditor(m_workerEdit);
+    m_workerEdit->setDriverEditor(m_driverEdit);
+    m_timeTable->setEditor(m_timeTableEdit);
+    m_clientManager->setEditor(m_clientEdit);
+    m_expensesManager->setEditor(m_expenseEdit);
 
     // The menu "Редакторы" opens the managers modally; a command a permission key
     // removed is never triggered.
     const std::pair<const char *, QDialog *> managers[] = {
-        {"TimeTableManagerBtn", m_timeTable.get()},
-        {"WorkerManagerBtn", m_workerManager.get()},
-        {"TCManagerBtn", m_tcManager.get()},
-        {"ClientManagerBtn", m_clientManager.get()},
-        {"SellPlaceManagerBtn", m_sellPlaceManager.get()},
-        {"ExpensesManagerBtn", m_expensesManager.get()},
+        {"TimeTableManagerBtn", m_timeTable},
+        {"WorkerManagerBtn", m_workerManager},
+        {"TCManagerBtn", m_tcManager},
+        {"ClientManagerBtn", m_clientManager},
+        {"SellPlaceManagerBtn", m_sellPlaceManager},
+        {"ExpensesManagerBtn", m_expensesManager},
     };
     for (const auto &[command, window] : managers)
         QObject::connect(m_main->command(QString::fromLatin1(command)), &QAction::triggered, window,

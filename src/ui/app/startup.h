@@ -9,6 +9,11 @@ class Database;
 class TLoginForm;
 class TMainForm;
 class TAboutForm;
+class TCLTInfoForm;
+class TClientSearchForm;
+class TOutpayForm;
+class TServiceTicketForm;
+class TWaysBrowseForm;
 class TSellPlaceManagerForm;
 class TAutoTypeEditForm;
 class TTCManagerForm;
@@ -39,33 +44,44 @@ public:
     QString databasePath() const { return m_path; }
     TLoginForm *loginForm() const { return m_login.get(); }
     TMainForm *mainForm() const { return m_main.get(); }
-    TTimeTableForm *timeTableForm() const { return m_timeTable.get(); }
-    TWorkerManagerForm *workerManagerForm() const { return m_workerManager.get(); }
-    TTCManagerForm *tcManagerForm() const { return m_tcManager.get(); }
-    TSellPlaceManagerForm *sellPlaceManagerForm() const { return m_sellPlaceManager.get(); }
-    TClientManagerForm *clientManagerForm() const { return m_clientManager.get(); }
-    TExpensesManagerForm *expensesManagerForm() const { return m_expensesManager.get(); }
+    // The dialogs around a sale; children of the main window, which deletes them.
+    TWaysBrowseForm *waysBrowseForm() const { return m_waysBrowse; }
+    TClientSearchForm *clientSearchForm() const { return m_clientSearch; }
+    TOutpayForm *outpayForm() const { return m_outpay; }
+    TCLTInfoForm *cltInfoForm() const { return m_cltInfo; }
+    TServiceTicketForm *serviceTicketForm() const { return m_serviceTicket; }
+    // The reference-data managers; children of the main window as well.
+    TTimeTableForm *timeTableForm() const { return m_timeTable; }
+    TWorkerManagerForm *workerManagerForm() const { return m_workerManager; }
+    TTCManagerForm *tcManagerForm() const { return m_tcManager; }
+    TSellPlaceManagerForm *sellPlaceManagerForm() const { return m_sellPlaceManager; }
+    TClientManagerForm *clientManagerForm() const { return m_clientManager; }
+    TExpensesManagerForm *expensesManagerForm() const { return m_expensesManager; }
 
 private:
     void createWindows();
-    void connectEditors();
+    void connectReferenceData();
 
     QString m_path;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<TLoginForm> m_login;
     std::unique_ptr<TMainForm> m_main;
     std::unique_ptr<TAboutForm> m_about;
-    // Reference data (children of the main window).
-    std::unique_ptr<TSellPlaceManagerForm> m_sellPlaceManager;
-    std::unique_ptr<TAutoTypeEditForm> m_autoTypeEdit;
-    std::unique_ptr<TTCManagerForm> m_tcManager;
-    std::unique_ptr<TWorkerManagerForm> m_workerManager;
-    std::unique_ptr<TWorkerEditForm> m_workerEdit;
-    std::unique_ptr<TTimeTableForm> m_timeTable;
-    std::unique_ptr<TTimeTableEditForm> m_timeTableEdit;
-    std::unique_ptr<TClientManagerForm> m_clientManager;
-    std::unique_ptr<TClientEditForm> m_clientEdit;
-    std::unique_ptr<TDriverEditForm> m_driverEdit;
-    std::unique_ptr<TExpensesManagerForm> m_expensesManager;
-    std::unique_ptr<TExpenseEditForm> m_expenseEdit;
+    TWaysBrowseForm *m_waysBrowse = nullptr;
+    TClientSearchForm *m_clientSearch = nullptr;
+    TOutpayForm *m_outpay = nullptr;
+    TCLTInfoForm *m_cltInfo = nullptr;
+    TServiceTicketForm *m_serviceTicket = nullptr;
+    TSellPlaceManagerForm *m_sellPlaceManager = nullptr;
+    TAutoTypeEditForm *m_autoTypeEdit = nullptr;
+    TTCManagerForm *m_tcManager = nullptr;
+    TWorkerManagerForm *m_workerManager = nullptr;
+    TWorkerEditForm *m_workerEdit = nullptr;
+    TTimeTableForm *m_timeTable = nullptr;
+    TTimeTableEditForm *m_timeTableEdit = nullptr;
+    TClientManagerForm *m_clientManager = nullptr;
+    TClientEditForm *m_clientEdit = nullptr;
+    TDriverEditForm *m_driverEdit = nullptr;
+    TExpensesManagerForm *m_expensesManager = nullptr;
+    TExpenseEditForm *m_expenseEdit = nullptr;
 };
