@@ -1,6 +1,9 @@
 // The reference-data managers and editors driven offscreen on a real database.
 
+#include "app/startup.h"
 #include "common/docnum.h"
+#include "db/schema.h"
+#include "register/tmainform.h"
 #include "db/statement.h"
 #include "recordingprompt.h"
 #include "refdata/clients.h"
@@ -26,7 +29,10 @@
 #include "widgets/docnumedit.h"
 #include "widgets/moneyedit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -173,6 +179,7 @@ class TstRefDataForms : public QObject
 private Q_SLOTS:
     void initTestCase() { REQUIRE_TEST_DATABASE(); }
 
+    void menuOpensTheManagers();
     void timetablePages();
     void timetableAddPresetsTheShownDay_data();
     void timetableAddPresetsTheShownDay();
@@ -187,6 +194,47 @@ private Q_SLOTS:
     void clientManager();
     void expenseManager();
 };
+
+// As at start-up: the menu "Редакторы" opens each manager modally, and a status that
+// denies a manager's key loses its command.
+void TstRefDataForms::menuOpensTheManagers()
+{
+    RecordingPrompt prompt;
+    Prompt::setInstance(&prompt);
+    QTemporaryDir prog, user;
+    QVERIFY(QDir().mkpath(user.filePath(QStringLiteral("Rovanex"))));
+    QString message;
+    QVERIFY2(Schema::createAt(user.filePath(QStringLiteral("Rovanex/Rovanex.db")), true, &message),
+             qPrintable(message));
+    Startup startup;
+    QCOMPARE(startup.prepare(prog.path(), user.path()), 0);
+    QVERIFY(prompt.messages.isEmpty()); // the list files were found
+    const std::pair<const char *, QDialog *> managers[] = {
+        {"TimeTableManagerBtn", startup.timeTableForm()},
+        {"WorkerManagerBtn", startup.workerManagerForm()},
+        {"TCManagerBtn", startup.tcManagerForm()},
+        {"ClientManagerBtn", startup.clientManagerForm()},
+        {"SellPlaceManagerBtn", startup.sellPlaceManagerForm()},
+        {"ExpensesManagerBtn", startup.expensesManagerForm()},
+    };
+    for (const auto &[command, window] : managers) {
+        QString status;
+        WhenShown opened(window, [&, window = window] {
+            QVERIFY(window->isModal());
+            status = window->findChild<QLabel *>(QStringLiteral("StatusBar"))->text();
+            window->reject();
+        });
+        startup.mainForm()->command(QString::fromLatin1(command))->trigger();
+        QVERIFY2(opened.ran(), command);
+        // The demo database fills every list.
+        QVERIFY2(!status.endsWith(QStringLiteral(": 0")), qPrintable(status));
+    }
+    startup.mainForm()->applyPermissions({QStringLiteral("TimeTableManager"), QStringLiteral("ClientManager")});
+    QVERIFY(startup.mainForm()->isRemoved(startup.mainForm()->command(QStringLiteral("TimeTableManagerBtn"))));
+    QVERIFY(startup.mainForm()->isRemoved(startup.mainForm()->command(QStringLiteral("ClientManagerBtn"))));
+    QVERIFY(!startup.mainForm()->isRemoved(startup.mainForm()->command(QStringLiteral("TCManagerBtn"))));
+    Prompt::setInstance(nullptr);
+}
 
 void TstRefDataForms::timetablePages()
 {
