@@ -20,6 +20,7 @@
 #include "refdata/tworkereditform.h"
 #include "refdata/tworkermanagerform.h"
 #include "register/tmainform.h"
+#include "sale/twayform.h"
 #include "sale/tclientsearchform.h"
 #include "sale/tcltinfoform.h"
 #include "sale/toutpayform.h"
@@ -36,6 +37,7 @@ Startup::~Startup()
     // Windows go before the connection they use. The about box is a child of the main
     // window, so it goes first: the main window would delete it a second time.
     m_login.reset();
+    m_way.reset();
     m_about.reset();
     m_main.reset();
 }
@@ -77,6 +79,10 @@ void Startup::createWindows()
     m_timeTableEdit = new TTimeTableEditForm(owner);
     m_clientManager = new TClientManagerForm(owner);
     m_clientEdit = new TClientEditForm(owner);
+    m_way = std::make_unique<TWayForm>(owner);
+    m_way->setDatabase(m_db.get());
+    m_way->setMainForm(m_main.get());
+    m_main->setWayForm(m_way.get());
     m_waysBrowse = new TWaysBrowseForm(owner);
     m_waysBrowse->setDatabase(m_db.get());
     m_driverEdit = new TDriverEditForm(owner);
