@@ -295,7 +295,6 @@ int main(int argc, char *argv[])
     shootCommand(main, QStringLiteral("EditBtn"), {QStringLiteral("trip.png")});
     shootCommand(main, QStringLiteral("OutpayBtn"), {QStringLiteral("outpay.png")});
     shootCommand(main, QStringLiteral("FilterBtn"), {QStringLiteral("filter.png")});
-    shootCommand(main, QStringLiteral("FindBtn"), {QStringLiteral("find.png")});
     // The service ticket with an amount, then its preview.
     shootCommand(main, QStringLiteral("ServiceTicketBtn"),
                  {QStringLiteral("serviceticket.png"), QStringLiteral("preview.png")},
