@@ -2,6 +2,8 @@
 // Start-up: find and open the database, create every window once in the system's
 // order, and hand over to the login window.
 
+#include "waitnotice.h"
+
 #include <QString>
 #include <memory>
 
@@ -32,6 +34,7 @@ public:
     QString databasePath() const { return m_path; }
     TLoginForm *loginForm() const { return m_login.get(); }
     TMainForm *mainForm() const { return m_main.get(); }
+    WaitNotice &waitNotice() { return m_waitNotice; }
     // The dialogs around a sale; children of the main window, which deletes them.
     TWaysBrowseForm *waysBrowseForm() const { return m_waysBrowse; }
     TClientSearchForm *clientSearchForm() const { return m_clientSearch; }
@@ -42,6 +45,7 @@ public:
 private:
     void createWindows();
 
+    WaitNotice m_waitNotice;
     QString m_path;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<TLoginForm> m_login;
