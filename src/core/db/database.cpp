@@ -225,10 +225,12 @@ DbError Database::error(const QSqlError &e) const
         // A broken connection does not always say so (prepare on a closed connection
         // leaves no error at all): ask the client library.
         const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
-        PGconn *conn = handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0
+        // Qt names the handle's type after libpq's struct (pg_conn*).
+        PGconn *conn = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0
+                                            || qstrcmp(handle.typeName(), "PGconn*") == 0)
                            ? *static_cast<PGconn *const *>(handle.constData())
                            : nullptr;
-        if (!conn || PQstatus(conn) == CONNECTION_BAD)
+        if (conn && PQstatus(conn) == CONNECTION_BAD)
             kind = DbError::ConnectionLost;
     }
     if (kind == DbError::ConnectionLost)
