@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 const QLocale &russian()
@@ -42,6 +44,46 @@ void TripListModel::setCounts(int tripId, const TripCounts &counts)
     m_rows[size_t(r)].occupied = counts.occupied;
     m_rows[size_t(r)].sold = counts.sold;
     Q_EMIT dataChanged(index(r, OccupiedColumn), index(r, SoldColumn));
+}
+
+bool TripListModel::applyChanges(const QList<int> &tripIds, const std::vector<TripRow> &fresh)
+{
+    // The list is loaded in trip number order; rows are found by halving.
+    auto position = [this](int id) {
+        return std::lower_bound(m_rows.begin(), m_rows.end(), id,
+                                [](const TripRow &r, int v) { return r.id < v; });
+    };
+    const bool ordered = std::is_sorted(m_rows.begin(), m_rows.end(),
+                                        [](const TripRow &a, const TripRow &b) { return a.id < b.id; });
+    bool membership = false;
+    for (int id : tripIds) {
+        const auto f = std::find_if(fresh.begin(), fresh.end(),
+                                    [id](const TripRow &r) { return r.id == id; });
+        int row = -1;
+        if (ordered) {
+            const auto it = position(id);
+            if (it != m_rows.end() && it->id == id)
+                row = int(it - m_rows.begin());
+        } else {
+            row = rowOfTrip(id);
+        }
+        if (row >= 0 && f != fresh.end()) {
+            m_rows[size_t(row)] = *f;
+            Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        } else if (row >= 0) {
+            beginRemoveRows({}, row, row);
+            m_rows.erase(m_rows.begin() + row);
+            endRemoveRows();
+            membership = true;
+        } else if (f != fresh.end()) {
+            const int at = ordered ? int(position(id) - m_rows.begin()) : int(m_rows.size());
+            beginInsertRows({}, at, at);
+            m_rows.insert(m_rows.begin() + at, *f);
+            endInsertRows();
+            membership = true;
+        }
+    }
+    return membership;
 }
 
 void TripListModel::setFont(const QFont &font)

@@ -39,6 +39,12 @@ public:
     int rowOfTrip(int tripId) const;
     // Replaces the two counts of one listed trip.
     void setCounts(int tripId, const TripCounts &counts);
+    // Brings the given trips up to date from their fresh rows (TripList::loadTrips):
+    // a listed trip with a fresh row is replaced, one without is removed, and a new one
+    // is inserted where a refill would put it (by trip number). Other rows, and with
+    // them the view's current row, selection and scroll position, stay as they are.
+    // Returns whether rows came or went.
+    bool applyChanges(const QList<int> &tripIds, const std::vector<TripRow> &fresh);
 
     // The list's fonts; the bold columns are drawn (and measured) with boldFont().
     void setFont(const QFont &font);
