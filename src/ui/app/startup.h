@@ -9,6 +9,11 @@ class Database;
 class TLoginForm;
 class TMainForm;
 class TAboutForm;
+class TCLTInfoForm;
+class TClientSearchForm;
+class TOutpayForm;
+class TServiceTicketForm;
+class TWaysBrowseForm;
 
 class Startup
 {
@@ -27,6 +32,12 @@ public:
     QString databasePath() const { return m_path; }
     TLoginForm *loginForm() const { return m_login.get(); }
     TMainForm *mainForm() const { return m_main.get(); }
+    // The dialogs around a sale; children of the main window, which deletes them.
+    TWaysBrowseForm *waysBrowseForm() const { return m_waysBrowse; }
+    TClientSearchForm *clientSearchForm() const { return m_clientSearch; }
+    TOutpayForm *outpayForm() const { return m_outpay; }
+    TCLTInfoForm *cltInfoForm() const { return m_cltInfo; }
+    TServiceTicketForm *serviceTicketForm() const { return m_serviceTicket; }
 
 private:
     void createWindows();
@@ -36,4 +47,9 @@ private:
     std::unique_ptr<TLoginForm> m_login;
     std::unique_ptr<TMainForm> m_main;
     std::unique_ptr<TAboutForm> m_about;
+    TWaysBrowseForm *m_waysBrowse = nullptr;
+    TClientSearchForm *m_clientSearch = nullptr;
+    TOutpayForm *m_outpay = nullptr;
+    TCLTInfoForm *m_cltInfo = nullptr;
+    TServiceTicketForm *m_serviceTicket = nullptr;
 };
