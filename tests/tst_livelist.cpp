@@ -104,7 +104,7 @@ private Q_SLOTS:
         const Fleet f(t.db());
         const int a = f.addTrip(t.db()), b = f.addTrip(t.db()), bystander = f.addTrip(t.db());
         sell(t.db(), a, 1);
-        ChangeWatcher watcher(t.location());
+        ChangeWatcher watcher(t.db());
         watcher.setIntervals(50, 200, 200);
         QSignalSpy spy(&watcher, &ChangeWatcher::tripsChanged);
         watcher.start();
@@ -143,6 +143,25 @@ private Q_SLOTS:
             break;
         }
         QTRY_COMPARE_WITH_TIMEOUT(reported(spy), expected, 3000);
+        QVERIFY(watcher.isLive());
+    }
+
+    // The workstation's database is reopened elsewhere (another location, a compacted
+    // file): the watcher follows it.
+    void watcherFollowsAReopenedDatabase()
+    {
+        TestDatabase t, elsewhere;
+        const Fleet f(elsewhere.db());
+        const int trip = f.addTrip(elsewhere.db());
+        ChangeWatcher watcher(t.db());
+        watcher.setIntervals(50, 200, 200);
+        QSignalSpy changed(&watcher, &ChangeWatcher::tripsChanged);
+        QSignalSpy refresh(&watcher, &ChangeWatcher::refreshNeeded);
+        watcher.start();
+        t.db().reopen(elsewhere.location());
+        QTRY_COMPARE_WITH_TIMEOUT(refresh.count(), 1, 3000);
+        sell(elsewhere.db(), trip, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(reported(changed), QSet<int>{trip}, 3000);
         QVERIFY(watcher.isLive());
     }
 

@@ -27,8 +27,7 @@ QString watcherLocation(const QString &location)
 
 } // namespace
 
-ChangeWatcher::ChangeWatcher(const QString &location, QObject *parent)
-    : QObject(parent), m_location(watcherLocation(location))
+ChangeWatcher::ChangeWatcher(Database &db, QObject *parent) : QObject(parent), m_follow(db)
 {
     connect(&m_timer, &QTimer::timeout, this, &ChangeWatcher::tick);
     m_flushTimer.setSingleShot(true);
@@ -63,7 +62,8 @@ bool ChangeWatcher::connectChannel()
 {
     m_db.reset();
     try {
-        m_db = Database::open(m_location);
+        m_followed = m_follow.openCount();
+        m_db = Database::open(watcherLocation(m_follow.location()));
         m_channel = m_db->dialect().changeChannel();
         if (!m_channel.isEmpty()) {
             QSqlDriver *driver = m_db->connection().driver();
@@ -92,6 +92,8 @@ bool ChangeWatcher::connectChannel()
 
 void ChangeWatcher::tick()
 {
+    if (m_db && m_followed != m_follow.openCount())
+        m_db.reset(); // the workstation's database was reopened: watch the new one
     if (!m_db) {
         if (!connectChannel())
             return;

@@ -20,7 +20,9 @@ class ChangeWatcher : public QObject
 {
     Q_OBJECT
 public:
-    explicit ChangeWatcher(const QString &location, QObject *parent = nullptr);
+    // Watches the database that `db` is connected to, and follows it when it is reopened
+    // elsewhere (another location, a compacted file). `db` must outlive the watcher.
+    explicit ChangeWatcher(Database &db, QObject *parent = nullptr);
     ~ChangeWatcher() override;
 
     // Connects and starts watching; changes committed from now on are reported.
@@ -48,7 +50,8 @@ private:
     void noticeArrived(const QString &name, const QVariant &payload);
     void flush();
 
-    QString m_location;
+    Database &m_follow;
+    int m_followed = -1; // the open count of m_follow when the channel was connected
     std::unique_ptr<Database> m_db;
     QTimer m_timer;
     QTimer m_flushTimer;

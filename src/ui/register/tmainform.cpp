@@ -489,7 +489,7 @@ void TMainForm::startWatching()
 {
     if (m_watcher || !m_db)
         return;
-    m_watcher = new ChangeWatcher(m_db->location(), this);
+    m_watcher = new ChangeWatcher(*m_db, this);
     connect(m_watcher, &ChangeWatcher::tripsChanged, this, &TMainForm::applyTripChanges);
     connect(m_watcher, &ChangeWatcher::liveChanged, this, &TMainForm::showLive);
     connect(m_watcher, &ChangeWatcher::refreshNeeded, this, [this] {
