@@ -185,6 +185,9 @@ private Q_SLOTS:
         view->selectionModel()->select(view->sortModel()->mapFromSource(model->index(model->rowOfTrip(trips[4]), 0)),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        // Sorted by a name and by a count: their sort keys must follow the changes.
+        model->sortKeys(TripListModel::ToColumn);
+        model->sortKeys(TripListModel::OccupiedColumn);
 
         auto other = t.openAnother();
         sell(*other, trips[4], 1);
@@ -212,6 +215,16 @@ private Q_SLOTS:
         for (int r : view->selectedSourceRows())
             selected << model->row(r).id;
         QVERIFY2(selected.contains(trips[4]), "the selection was lost");
+        const std::vector<qint64> &occupiedKeys = model->sortKeys(TripListModel::OccupiedColumn);
+        const std::vector<qint64> &toKeys = model->sortKeys(TripListModel::ToColumn);
+        QCOMPARE(int(occupiedKeys.size()), model->rowCount());
+        QCOMPARE(int(toKeys.size()), model->rowCount());
+        for (int i = 0; i < model->rowCount(); ++i) {
+            QCOMPARE(occupiedKeys[size_t(i)], qint64(model->row(i).occupied));
+            // Every destination differs here, so ranks follow the names.
+            for (int j = 0; j < model->rowCount(); ++j)
+                QCOMPARE(toKeys[size_t(i)] < toKeys[size_t(j)], model->row(i).to < model->row(j).to);
+        }
         // And the list equals a refill.
         const std::vector<TripRow> fresh = TripList::load(t.db(), TripList::unfiltered());
         QCOMPARE(int(fresh.size()), model->rowCount());

@@ -67,9 +67,14 @@ public:
     // letter case ignored). Built once per column after a fill and kept until the next
     // fill, so a sort compares integers only.
     const std::vector<qint64> &sortKeys(int column) const;
+    static qint64 numericKey(const TripRow &r, int column);
+    static bool isNameColumn(int column);
 
 private:
     std::vector<TripRow> m_rows;
     QFont m_bold;
     mutable std::vector<qint64> m_sortKeys[ColumnCount];
+    // Keeps the cached sort keys in step with one row replaced (both), removed (no
+    // after) or inserted (no before) at `row`.
+    void keepSortKeys(int row, const TripRow *before, const TripRow *after);
 };
