@@ -12,6 +12,7 @@
 class ChangeWatcher;
 class Database;
 class TAboutForm;
+class TWayForm;
 class TOutpayForm;
 class TPrintTicketForm;
 class TServiceTicketForm;
@@ -36,6 +37,14 @@ public:
 
     // The about box, opened from "О программе"; not owned.
     void setAboutForm(TAboutForm *about) { m_about = about; }
+    // The trip editor, opened by "Создать...", "Редактировать", Enter and a double click;
+    // not owned.
+    void setWayForm(TWayForm *way) { m_way = way; }
+    TWayForm *wayForm() const { return m_way; }
+
+    // The receipt printer step of a ticket return, run just before the return is
+    // written. It has no effect in this system and must never stop a return.
+    void GoReturnTicket() noexcept {}
     // The trip expenses ("Расходы") and the service ticket ("Печать произвольного
     // билета"); not owned.
     void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
@@ -108,6 +117,7 @@ private:
     void showLive(bool live);
 
     // Handlers.
+    void CreateBtnClick();
     void EditBtnClick();
     void DeleteBtnClick();
     void ExitBtnClick();
@@ -124,6 +134,7 @@ private:
 
     Database *m_db = nullptr;
     TAboutForm *m_about = nullptr;
+    TWayForm *m_way = nullptr;
     TOutpayForm *m_outpay = nullptr;
     TServiceTicketForm *m_serviceTicket = nullptr;
     TPrintTicketForm *m_printTicket = nullptr;
