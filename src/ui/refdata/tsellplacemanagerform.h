@@ -1,0 +1,21 @@
+#pragma once
+// The sale point manager: names alphabetically, typed into input boxes (no editor),
+// and the default point.
+
+#include "refmanagerform.h"
+
+class TSellPlaceManagerForm : public RefNameManagerForm
+{
+    Q_OBJECT
+public:
+    explicit TSellPlaceManagerForm(QWidget *parent = nullptr);
+
+    void NewBtnClick();
+    void RenameBtnClick();
+    void DefaultBtnClick();
+    void DeleteBtnClick();
+
+protected:
+    void loadList() override;
+    void itemDoubleClicked() override { RenameBtnClick(); }
+};
