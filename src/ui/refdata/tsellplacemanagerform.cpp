@@ -1,7 +1,6 @@
 #include "tsellplacemanagerform.h"
 
 #include "app/prompt.h"
-#include "refdata/salepoints.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -28,14 +27,19 @@ void TSellPlaceManagerForm::NewBtnClick()
     const QString typed = Prompt::instance().input(this, QStringLiteral("Новая точка"),
                                                    QStringLiteral("Название:"), QString());
     QString created;
-    switch (SalePoints::create(*m_db, typed, &created)) {
+    showOutcome(SalePoints::create(*m_db, typed, &created), created);
+}
+
+void TSellPlaceManagerForm::showOutcome(SalePoints::Outcome outcome, const QString &name)
+{
+    switch (outcome) {
     case SalePoints::Outcome::Nothing:
         return;
     case SalePoints::Outcome::Duplicate:
         Prompt::instance().warning(this, QStringLiteral("Ошибка"), SalePoints::duplicateMessage());
         return;
     case SalePoints::Outcome::Done:
-        reloadSelecting(created);
+        reloadSelecting(name);
         return;
     }
 }
@@ -48,16 +52,7 @@ void TSellPlaceManagerForm::RenameBtnClick()
     const QString typed = Prompt::instance().input(this, QStringLiteral("Переименование точки"),
                                                    QStringLiteral("Новое название:"), current);
     QString renamed;
-    switch (SalePoints::rename(*m_db, current, typed, &renamed)) {
-    case SalePoints::Outcome::Nothing:
-        return;
-    case SalePoints::Outcome::Duplicate:
-        Prompt::instance().warning(this, QStringLiteral("Ошибка"), SalePoints::duplicateMessage());
-        return;
-    case SalePoints::Outcome::Done:
-        reloadSelecting(renamed);
-        return;
-    }
+    showOutcome(SalePoints::rename(*m_db, current, typed, &renamed), renamed);
 }
 
 void TSellPlaceManagerForm::DefaultBtnClick()

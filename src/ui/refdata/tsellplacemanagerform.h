@@ -2,6 +2,7 @@
 // The sale point manager: names alphabetically, typed into input boxes (no editor),
 // and the default point.
 
+#include "refdata/salepoints.h"
 #include "refmanagerform.h"
 
 class TSellPlaceManagerForm : public RefNameManagerForm
@@ -18,4 +19,8 @@ public:
 protected:
     void loadList() override;
     void itemDoubleClicked() override { RenameBtnClick(); }
+
+private:
+    // A duplicate is refused with its message; a written name is selected in the list.
+    void showOutcome(SalePoints::Outcome outcome, const QString &name);
 };
