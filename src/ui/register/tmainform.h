@@ -129,6 +129,8 @@ private:
     void ServiceTicketBtnClick();
     void AssuranceBtnChange(const QString &text);
     void BeforeBtnChange(const QString &text);
+    void saveFee(QLineEdit *field, const QString &key, const QString &text,
+                 const QString &notSaved);
     void WayGridDblClick(const QModelIndex &index);
     void WayGridContextMenu(const QPoint &globalPos);
 
@@ -159,4 +161,5 @@ private:
     ChangeWatcher *m_watcher = nullptr;
     QLabel *m_liveMark = nullptr;
     bool m_shownOnce = false;
+    QHash<QString, QString> m_storedFees; // by key: the fee as last read or written
 };
