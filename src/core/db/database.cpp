@@ -79,6 +79,7 @@ std::unique_ptr<Database> Database::openForCreation(const QString &location)
 
 void Database::close()
 {
+    m_depth = 0; // whatever was open ends with the connection
     if (m_db.isOpen())
         m_db.close();
     m_db = QSqlDatabase();
@@ -95,6 +96,7 @@ void Database::reopen(const QString &location)
 
 void Database::connect()
 {
+    ++m_openCount;
     m_db = QSqlDatabase::addDatabase(m_dialect->driver(), m_connectionName);
     if (!m_db.isValid())
         throw DbError(QStringLiteral("Драйвер базы данных %1 не установлен.").arg(m_dialect->driver()));

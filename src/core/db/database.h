@@ -33,6 +33,9 @@ public:
     // Throws DbError; the Database is then closed.
     void reopen(const QString &location);
 
+    // Grows with every (re)open, so a helper with a connection of its own can follow.
+    int openCount() const { return m_openCount; }
+
     const Dialect &dialect() const { return *m_dialect; }
     QSqlDatabase &connection() { return m_db; }
     QString location() const { return m_location; }
@@ -158,6 +161,7 @@ private:
     QString m_connectionName;
     std::unique_ptr<Dialect> m_dialect;
     QSqlDatabase m_db;
+    int m_openCount = 0;
     int m_depth = 0; // open transaction levels: 1 the transaction, more for savepoints
     mutable bool m_lost = false; // a server connection found broken
     int m_generation = 0;

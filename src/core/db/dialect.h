@@ -56,8 +56,12 @@ public:
     // Throws DbError when the connection cannot serve this system.
     virtual void prepareConnection(QSqlDatabase &db) const = 0;
 
-    // Statements that keep per-trip seat counts current inside the engine.
+    // Statements that keep per-trip seat counts current inside the engine, and record
+    // which trip changed for the other workstations (see ChangeWatcher).
     virtual QStringList countTriggers() const = 0;
+    // The notification channel that announces changed trips, or empty where readers
+    // poll the change log table Изменения instead.
+    virtual QString changeChannel() const = 0;
 
     // A fast forward-only reader for long results, or nullptr where the engine's Qt
     // driver is the reader. `sql` has positional markers; `values` bind in order.

@@ -114,8 +114,36 @@ public:
                 "END $body$"),
             QStringLiteral("CREATE TRIGGER Рейсы_счёт_вставка AFTER INSERT ON Рейсы "
                            "FOR EACH ROW EXECUTE FUNCTION Рейсы_начальный_счёт()"),
+            // Every change of a trip or its tickets is announced on the change channel
+            // with the trip's ID, at commit and in commit order; the server sends one
+            // notice per trip and transaction however many rows changed.
+            notifyFunction(QStringLiteral("Билеты_оповещение"), QStringLiteral("Рейс_ID")),
+            QStringLiteral("CREATE TRIGGER Билеты_оповещение AFTER INSERT OR UPDATE OR DELETE "
+                           "ON Билеты FOR EACH ROW EXECUTE FUNCTION Билеты_оповещение()"),
+            notifyFunction(QStringLiteral("Рейсы_оповещение"), QStringLiteral("ID")),
+            QStringLiteral("CREATE TRIGGER Рейсы_оповещение AFTER INSERT OR UPDATE OR DELETE "
+                           "ON Рейсы FOR EACH ROW EXECUTE FUNCTION Рейсы_оповещение()"),
         };
     }
+
+    static QString notifyFunction(const QString &name, const QString &tripColumn)
+    {
+        return QStringLiteral(
+                   "CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                   "BEGIN\n"
+                   "  IF TG_OP <> 'INSERT' AND OLD.%2 IS NOT NULL THEN\n"
+                   "    PERFORM pg_notify('%3', CAST(OLD.%2 AS TEXT));\n"
+                   "  END IF;\n"
+                   "  IF TG_OP <> 'DELETE' AND NEW.%2 IS NOT NULL THEN\n"
+                   "    PERFORM pg_notify('%3', CAST(NEW.%2 AS TEXT));\n"
+                   "  END IF;\n"
+                   "  RETURN NULL;\n"
+                   "END $body$")
+            .arg(name, tripColumn, QString::fromLatin1(kChannel));
+    }
+
+    static constexpr const char *kChannel = "rovanex_trips";
+    QString changeChannel() const override { return QString::fromLatin1(kChannel); }
 
     // Moments are TIMESTAMPTZ; casts work in the session's zone, the workstation's.
     QString dateOf(const QString &column) const override

@@ -50,6 +50,15 @@ public:
                                   "WHERE ID = %4.Рейс_ID;")
                 .arg(sign, occupied.arg(row), sold.arg(row), row);
         };
+        // Изменения holds one row per trip, the last change of it: its ID grows with
+        // every change, and with one writer at a time IDs grow in commit order, so
+        // another workstation reads what changed after the last ID it has seen.
+        auto log = [](const QString &trip, const QString &condition = QString()) {
+            const QString when = condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition;
+            return QStringLiteral("DELETE FROM Изменения WHERE Рейс_ID = %1%2; "
+                                  "INSERT INTO Изменения (Рейс_ID) SELECT %1 WHERE %1 IS NOT NULL%2;")
+                .arg(trip, when);
+        };
         // INSERT OR REPLACE and UPDATE OR REPLACE (another tool's SQL) delete the row they
         // replace without firing the delete trigger. The rows about to be replaced leave
         // their trip in Пересчёт, and the trips listed there are counted afresh.
@@ -64,31 +73,58 @@ public:
             "UPDATE Рейсы SET "
             "Занято = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Покупатель <> ''), "
             "Продано = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Куплено IS NOT NULL) "
-            "WHERE ID IN (SELECT Рейс_ID FROM Пересчёт); DELETE FROM Пересчёт;");
+            "WHERE ID IN (SELECT Рейс_ID FROM Пересчёт); "
+            "DELETE FROM Изменения WHERE Рейс_ID IN (SELECT Рейс_ID FROM Пересчёт); "
+            "INSERT INTO Изменения (Рейс_ID) SELECT DISTINCT Рейс_ID FROM Пересчёт; "
+            "DELETE FROM Пересчёт;");
+        // Every column of Рейсы but the kept counts: a count written by the triggers
+        // above is logged by them already.
+        const QString tripColumns = QStringLiteral(
+            "ID, Расписание_ID, ДатаВремя, СтОтправления, СтНазначения, НазвРейса, TC_ID, "
+            "Транспорт_ID, Водитель_ID, ПутевойЛист, Автор_ID, Архив, Создано");
         return {
             QStringLiteral("CREATE TABLE Пересчёт (Рейс_ID INTEGER)"),
+            QStringLiteral("CREATE TABLE Изменения (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "Рейс_ID INTEGER)"),
+            QStringLiteral("CREATE INDEX Изменения_Рейс_ID ON Изменения (Рейс_ID)"),
             QStringLiteral("CREATE TRIGGER Билеты_замена_вставка BEFORE INSERT ON Билеты %1")
                 .arg(noteReplaced(QString())),
             QStringLiteral("CREATE TRIGGER Билеты_замена_изменение BEFORE UPDATE OF ID, Рейс_ID, "
                            "Место ON Билеты %1")
                 .arg(noteReplaced(QStringLiteral("ID <> OLD.ID AND "))),
-            QStringLiteral("CREATE TRIGGER Билеты_счёт_вставка AFTER INSERT ON Билеты BEGIN %1 %2 END")
-                .arg(apply(QStringLiteral("NEW"), QStringLiteral("+")), recount),
+            QStringLiteral("CREATE TRIGGER Билеты_счёт_вставка AFTER INSERT ON Билеты BEGIN %1 %2 %3 END")
+                .arg(apply(QStringLiteral("NEW"), QStringLiteral("+")),
+                     log(QStringLiteral("NEW.Рейс_ID")), recount),
             QStringLiteral("CREATE TRIGGER Билеты_счёт_изменение AFTER UPDATE OF ID, Рейс_ID, Место, "
                            "Покупатель, Куплено ON Билеты BEGIN %1 %2 %3 END")
                 .arg(apply(QStringLiteral("OLD"), QStringLiteral("-")),
                      apply(QStringLiteral("NEW"), QStringLiteral("+")), recount),
-            QStringLiteral("CREATE TRIGGER Билеты_счёт_удаление AFTER DELETE ON Билеты BEGIN %1 END")
-                .arg(apply(QStringLiteral("OLD"), QStringLiteral("-"))),
+            QStringLiteral("CREATE TRIGGER Билеты_журнал_изменение AFTER UPDATE ON Билеты BEGIN %1 %2 END")
+                .arg(log(QStringLiteral("OLD.Рейс_ID")),
+                     log(QStringLiteral("NEW.Рейс_ID"),
+                         QStringLiteral("NEW.Рейс_ID IS NOT OLD.Рейс_ID"))),
+            QStringLiteral("CREATE TRIGGER Билеты_счёт_удаление AFTER DELETE ON Билеты BEGIN %1 %2 END")
+                .arg(apply(QStringLiteral("OLD"), QStringLiteral("-")),
+                     log(QStringLiteral("OLD.Рейс_ID"))),
             // A trip row that appears with tickets already naming it starts from their count.
             QStringLiteral(
                 "CREATE TRIGGER Рейсы_счёт_вставка AFTER INSERT ON Рейсы BEGIN "
                 "UPDATE Рейсы SET "
                 "Занято = (SELECT count(*) FROM Билеты WHERE Рейс_ID = NEW.ID AND Покупатель <> ''), "
                 "Продано = (SELECT count(*) FROM Билеты WHERE Рейс_ID = NEW.ID AND Куплено IS NOT NULL) "
-                "WHERE ID = NEW.ID; END"),
+                "WHERE ID = NEW.ID; %1 END")
+                .arg(log(QStringLiteral("NEW.ID"))),
+            QStringLiteral("CREATE TRIGGER Рейсы_журнал_изменение AFTER UPDATE OF %1 ON Рейсы "
+                           "BEGIN %2 %3 END")
+                .arg(tripColumns, log(QStringLiteral("OLD.ID")),
+                     log(QStringLiteral("NEW.ID"), QStringLiteral("NEW.ID IS NOT OLD.ID"))),
+            QStringLiteral("CREATE TRIGGER Рейсы_журнал_удаление AFTER DELETE ON Рейсы BEGIN %1 END")
+                .arg(log(QStringLiteral("OLD.ID"))),
         };
     }
+
+    // Readers poll the change log (see countTriggers).
+    QString changeChannel() const override { return QString(); }
 
     // Stored moments are local ISO text (yyyy-MM-ddTHH:mm:ss.zzz): the day is its first
     // ten characters, and text order is time order.

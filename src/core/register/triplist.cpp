@@ -145,6 +145,22 @@ std::vector<TripRow> load(Database &db, const Query &query)
     return rows;
 }
 
+std::vector<TripRow> loadTrips(Database &db, const Query &query, const QList<int> &tripIds)
+{
+    if (tripIds.isEmpty())
+        return {};
+    Query some = query;
+    QStringList marks;
+    for (qsizetype i = 0; i < tripIds.size(); ++i) {
+        const QString name = QStringLiteral("ИзменённыйРейс%1").arg(i);
+        marks << u':' + name;
+        some.params.insert(name, tripIds.at(i));
+    }
+    some.condition = QStringLiteral("(%1) AND Рейсы.ID IN (%2)")
+                         .arg(query.condition, marks.join(QStringLiteral(", ")));
+    return load(db, some);
+}
+
 int activeTripCount(Database &db)
 {
     Statement q(db, QStringLiteral("SELECT count(*) as cnt FROM Рейсы WHERE Архив IS NOT TRUE"));

@@ -49,6 +49,9 @@ Query unfiltered();
 QString statementText(const Dialect &dialect, const Query &query);
 
 std::vector<TripRow> load(Database &db, const Query &query);
+// The rows of the given trips that the query lists, in list order: what a refill
+// would show of them. A trip that is gone or no longer matches has no row.
+std::vector<TripRow> loadTrips(Database &db, const Query &query, const QList<int> &tripIds);
 
 // Trips with Архив False, for the status bar.
 int activeTripCount(Database &db);

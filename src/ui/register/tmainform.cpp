@@ -5,6 +5,9 @@
 #include "app/prompt.h"
 #include "app/taboutform.h"
 #include "auth/permissions.h"
+#include "db/changewatcher.h"
+#include "db/database.h"
+#include "db/dberror.h"
 #include "commandicons.h"
 #include "db/dberror.h"
 #include "register/fees.h"
@@ -93,6 +96,8 @@ TMainForm::~TMainForm() = default;
 void TMainForm::setDatabase(Database *db)
 {
     m_db = db;
+    delete m_watcher;
+    m_watcher = nullptr;
 }
 
 QAction *TMainForm::addCommand(const QString &name, const QString &caption,
@@ -397,6 +402,10 @@ void TMainForm::createStatusBar()
             bar->addWidget(label, 1);
         }
     }
+    m_liveMark = new QLabel(bar);
+    m_liveMark->setObjectName(QStringLiteral("LiveMark"));
+    m_liveMark->setEnabled(false); // quiet: grey text
+    bar->addPermanentWidget(m_liveMark);
 }
 
 void TMainForm::showFilterState(bool filtered, int listed)
@@ -482,7 +491,59 @@ void TMainForm::showEvent(QShowEvent *event)
         m_storedFees.insert(QString::fromUtf16(key), Fees::read(*m_db, QString::fromUtf16(key)));
     m_assurance->setText(m_storedFees.value(QString::fromUtf16(Fees::kInsurance)));
     m_before->setText(m_storedFees.value(QString::fromUtf16(Fees::kAdvance)));
+    // Watching starts before the list is read, so no change falls between the two.
+    startWatching();
     fillList(false);
+}
+
+void TMainForm::startWatching()
+{
+    if (m_watcher || !m_db)
+        return;
+    m_watcher = new ChangeWatcher(*m_db, this);
+    connect(m_watcher, &ChangeWatcher::tripsChanged, this, &TMainForm::applyTripChanges);
+    connect(m_watcher, &ChangeWatcher::liveChanged, this, &TMainForm::showLive);
+    connect(m_watcher, &ChangeWatcher::refreshNeeded, this, [this] {
+        // Quietly: if the refill fails too, F5 is still there.
+        try {
+            if (m_shownOnce)
+                fillList(m_listFiltered);
+        } catch (const DbError &) {
+        }
+    });
+    m_watcher->start();
+}
+
+void TMainForm::applyTripChanges(const QList<int> &tripIds)
+{
+    if (!m_db)
+        return;
+    // A failing read is no reason for an error box: the next change or F5 brings it.
+    try {
+        const TripList::Query &query = m_listFiltered ? m_filter : TripList::unfiltered();
+        const bool membership =
+            m_model->applyChanges(tripIds, TripList::loadTrips(*m_db, query, tripIds));
+        // The active count changes only when trips come, go or change their archive
+        // flag; a trip outside the list may have done the last.
+        bool outside = false;
+        for (int id : tripIds)
+            outside = outside || m_model->rowOfTrip(id) < 0;
+        if (membership)
+            showFilterState(m_listFiltered, m_model->rowCount());
+        if (membership || outside)
+            m_panels[0]->setText(QStringLiteral("Всего активных рейсов: %1")
+                                     .arg(TripList::activeTripCount(*m_db)));
+    } catch (const DbError &) {
+    }
+}
+
+void TMainForm::showLive(bool live)
+{
+    m_liveMark->setText(live ? QString() : QStringLiteral("Без автообновления"));
+    m_liveMark->setToolTip(
+        live ? QStringLiteral("Изменения с других рабочих мест появляются в списке сами.")
+             : QStringLiteral("Изменения с других рабочих мест сейчас не приходят сами: "
+                              "обновите список клавишей F5. Связь восстановится сама."));
 }
 
 void TMainForm::setFilter(const TripList::Query &query, bool applied)
@@ -503,6 +564,7 @@ void TMainForm::fillList(bool filtered)
     const auto resume = qScopeGuard([this] { m_view->setUpdatesEnabled(true); });
     m_view->dropSort();
     m_model->setRows(TripList::load(*m_db, useFilter ? m_filter : TripList::unfiltered()));
+    m_listFiltered = useFilter;
     if (remembered > 0) {
         const int row = m_model->rowOfTrip(remembered);
         if (row >= 0)

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QSet>
 
+class ChangeWatcher;
 class Database;
 class TAboutForm;
 class TWayForm;
@@ -89,6 +90,10 @@ public:
     // Status bar panels 0 to 4 (panel 2's text; its picture is filterPicture()).
     QLabel *statusPanel(int index) const { return m_panels.value(index); }
     QLabel *filterPicture() const { return m_filterPicture; }
+    // Other workstations' changes reach the list by themselves while this is live; the
+    // quiet mark beside the status bar shows when they do not (F5 still works).
+    ChangeWatcher *changeWatcher() const { return m_watcher; }
+    QLabel *liveMark() const { return m_liveMark; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -107,6 +112,9 @@ private:
     void removeCommand(QAction *action);
     void removeSubmenu(QMenu *menu);
     void showFilterState(bool filtered, int listed);
+    void startWatching();
+    void applyTripChanges(const QList<int> &tripIds);
+    void showLive(bool live);
 
     // Handlers.
     void CreateBtnClick();
@@ -149,6 +157,9 @@ private:
     QLabel *m_filterPicture = nullptr;
     TripList::Query m_filter;
     bool m_filterApplied = false;
+    bool m_listFiltered = false; // what the shown list was loaded with
+    ChangeWatcher *m_watcher = nullptr;
+    QLabel *m_liveMark = nullptr;
     bool m_shownOnce = false;
     QHash<QString, QString> m_storedFees; // by key: the fee as last read or written
 };

@@ -54,6 +54,49 @@ void TripListModel::setCounts(int tripId, const TripCounts &counts)
     Q_EMIT dataChanged(index(r, OccupiedColumn), index(r, SoldColumn));
 }
 
+bool TripListModel::applyChanges(const QList<int> &tripIds, const std::vector<TripRow> &fresh)
+{
+    // The list is loaded in trip number order; rows are found by halving.
+    auto position = [this](int id) {
+        return std::lower_bound(m_rows.begin(), m_rows.end(), id,
+                                [](const TripRow &r, int v) { return r.id < v; });
+    };
+    const bool ordered = std::is_sorted(m_rows.begin(), m_rows.end(),
+                                        [](const TripRow &a, const TripRow &b) { return a.id < b.id; });
+    bool membership = false;
+    for (int id : tripIds) {
+        const auto f = std::find_if(fresh.begin(), fresh.end(),
+                                    [id](const TripRow &r) { return r.id == id; });
+        int row = -1;
+        if (ordered) {
+            const auto it = position(id);
+            if (it != m_rows.end() && it->id == id)
+                row = int(it - m_rows.begin());
+        } else {
+            row = rowOfTrip(id);
+        }
+        if (row >= 0 && f != fresh.end()) {
+            keepSortKeys(row, &m_rows[size_t(row)], &*f);
+            m_rows[size_t(row)] = *f;
+            Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        } else if (row >= 0) {
+            beginRemoveRows({}, row, row);
+            keepSortKeys(row, &m_rows[size_t(row)], nullptr);
+            m_rows.erase(m_rows.begin() + row);
+            endRemoveRows();
+            membership = true;
+        } else if (f != fresh.end()) {
+            const int at = ordered ? int(position(id) - m_rows.begin()) : int(m_rows.size());
+            beginInsertRows({}, at, at);
+            keepSortKeys(at, nullptr, &*f);
+            m_rows.insert(m_rows.begin() + at, *f);
+            endInsertRows();
+            membership = true;
+        }
+    }
+    return membership;
+}
+
 void TripListModel::setFont(const QFont &font)
 {
     m_bold = font;
@@ -124,6 +167,61 @@ static const QString &nameCell(const TripRow &r, int column)
     }
 }
 
+qint64 TripListModel::numericKey(const TripRow &r, int column)
+{
+    const qint64 minute = r.time.isValid() ? r.time.hour() * 60 + r.time.minute() : -1;
+    switch (column) {
+    case IdColumn:
+        return r.id;
+    // A weekday sorts Monday to Sunday, not by its name.
+    case WeekdayColumn:
+        return r.date.isValid() ? r.date.dayOfWeek() : 0;
+    // Sorting by the date keeps the departures in time order within a day.
+    case DateColumn:
+        return (r.date.isValid() ? r.date.toJulianDay() : 0) * 1440 + minute;
+    case TimeColumn:
+        return minute;
+    case OccupiedColumn:
+        return r.occupied;
+    case SoldColumn:
+        return r.sold;
+    default:
+        return 0;
+    }
+}
+
+bool TripListModel::isNameColumn(int column)
+{
+    return column == FromColumn || column == ToColumn || column == TypeColumn
+           || column == MakeColumn || column == PlateColumn;
+}
+
+void TripListModel::keepSortKeys(int row, const TripRow *before, const TripRow *after)
+{
+    for (int c = 0; c < ColumnCount; ++c) {
+        std::vector<qint64> &keys = m_sortKeys[c];
+        if (keys.empty())
+            continue;
+        if (isNameColumn(c)) {
+            // A name's rank depends on every other name: ranked afresh when next sorted,
+            // unless the name stayed the same or a row simply went.
+            if (before && after && nameCell(*before, c) == nameCell(*after, c))
+                continue;
+            if (before && !after) {
+                keys.erase(keys.begin() + row);
+                continue;
+            }
+            keys.clear();
+        } else if (before && after) {
+            keys[size_t(row)] = numericKey(*after, c);
+        } else if (before) {
+            keys.erase(keys.begin() + row);
+        } else {
+            keys.insert(keys.begin() + row, numericKey(*after, c));
+        }
+    }
+}
+
 const std::vector<qint64> &TripListModel::sortKeys(int column) const
 {
     static const std::vector<qint64> none;
@@ -168,32 +266,8 @@ const std::vector<qint64> &TripListModel::sortKeys(int column) const
         break;
     }
     default:
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            const TripRow &r = m_rows[i];
-            const qint64 minute = r.time.isValid() ? r.time.hour() * 60 + r.time.minute() : -1;
-            switch (column) {
-            case IdColumn:
-                keys[i] = r.id;
-                break;
-            // A weekday sorts Monday to Sunday, not by its name.
-            case WeekdayColumn:
-                keys[i] = r.date.isValid() ? r.date.dayOfWeek() : 0;
-                break;
-            // Sorting by the date keeps the departures in time order within a day.
-            case DateColumn:
-                keys[i] = (r.date.isValid() ? r.date.toJulianDay() : 0) * 1440 + minute;
-                break;
-            case TimeColumn:
-                keys[i] = minute;
-                break;
-            case OccupiedColumn:
-                keys[i] = r.occupied;
-                break;
-            case SoldColumn:
-                keys[i] = r.sold;
-                break;
-            }
-        }
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            keys[i] = numericKey(m_rows[i], column);
     }
     return keys;
 }

@@ -36,6 +36,12 @@ public:
     int rowOfTrip(int tripId) const;
     // Replaces the two counts of one listed trip.
     void setCounts(int tripId, const TripCounts &counts);
+    // Brings the given trips up to date from their fresh rows (TripList::loadTrips):
+    // a listed trip with a fresh row is replaced, one without is removed, and a new one
+    // is inserted where a refill would put it (by trip number). Other rows, and with
+    // them the view's current row, selection and scroll position, stay as they are.
+    // Returns whether rows came or went.
+    bool applyChanges(const QList<int> &tripIds, const std::vector<TripRow> &fresh);
 
     // The list's fonts; the bold columns are drawn (and measured) with boldFont().
     void setFont(const QFont &font);
@@ -61,9 +67,14 @@ public:
     // letter case ignored). Built once per column after a fill and kept until the next
     // fill, so a sort compares integers only.
     const std::vector<qint64> &sortKeys(int column) const;
+    static qint64 numericKey(const TripRow &r, int column);
+    static bool isNameColumn(int column);
 
 private:
     std::vector<TripRow> m_rows;
     QFont m_bold;
     mutable std::vector<qint64> m_sortKeys[ColumnCount];
+    // Keeps the cached sort keys in step with one row replaced (both), removed (no
+    // after) or inserted (no before) at `row`.
+    void keepSortKeys(int row, const TripRow *before, const TripRow *after);
 };
