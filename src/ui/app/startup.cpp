@@ -4,9 +4,14 @@
 #include "app/location.h"
 #include "common/listfile.h"
 #include "auth/tloginform.h"
+#include "auth/tstatuseditform.h"
+#include "auth/tstatusmanagerform.h"
+#include "auth/tusereditform.h"
+#include "auth/tusermanagerform.h"
 #include "db/database.h"
 #include "db/dberror.h"
 #include "prompt.h"
+#include "register/tfilterform.h"
 #include "register/tmainform.h"
 #include "sale/tclientsearchform.h"
 #include "sale/tcltinfoform.h"
@@ -14,6 +19,7 @@
 #include "sale/tserviceticketform.h"
 #include "sale/twaysbrowseform.h"
 #include "taboutform.h"
+#include "tdatabasepathform.h"
 
 Startup::Startup() = default;
 
@@ -42,6 +48,7 @@ int Startup::prepare(const QString &programDir, const QString &userDataDir)
         return 1;
     }
     m_path = found.path;
+    m_programDir = programDir;
     createWindows();
     return 0;
 }
@@ -57,16 +64,31 @@ void Startup::createWindows()
     m_main->setAboutForm(m_about.get());
     m_login->setup(m_db.get(), m_main.get(), m_about.get());
 
-    // In the system's order: the schedule browser after the trip editor, the VIP search
-    // after the driver editor, the expenses after the expense kinds, then the document
-    // dialog and the service ticket last.
+    // In the system's order: the users windows and the location dialog before the trip
+    // editor, the schedule browser after it and the filter after that, the VIP search
+    // after the driver editor, the expenses after the expense kinds, the statuses windows
+    // after the expenses, then the document dialog and the service ticket last.
+    m_userManager = new TUserManagerForm(m_main.get());
+    m_userEdit = new TUserEditForm(m_main.get());
+    m_userEdit->setup(m_db.get());
+    m_userManager->setup(m_db.get(), m_userEdit);
+    m_dataBasePath = new TDataBasePathForm(m_main.get());
+    m_dataBasePath->setup(m_db.get(), m_programDir);
     m_waysBrowse = new TWaysBrowseForm(m_main.get());
     m_waysBrowse->setDatabase(m_db.get());
+    m_filter = new TFilterForm(m_main.get());
+    m_filter->setup(m_db.get());
+    m_main->setFilterForm(m_filter);
     m_clientSearch = new TClientSearchForm(m_main.get());
     m_clientSearch->setDatabase(m_db.get());
     m_outpay = new TOutpayForm(m_main.get());
     m_outpay->setDatabase(m_db.get());
     m_main->setOutpayForm(m_outpay);
+    m_statusManager = new TStatusManagerForm(m_main.get());
+    m_statusEdit = new TStatusEditForm(m_main.get());
+    m_statusEdit->setup(m_db.get());
+    m_statusManager->setup(m_db.get(), m_statusEdit);
+    m_main->setAdministrationForms(m_userManager, m_statusManager, m_dataBasePath);
     m_cltInfo = new TCLTInfoForm(m_main.get());
     m_cltInfo->setDatabase(m_db.get());
     m_serviceTicket = new TServiceTicketForm(m_main.get());

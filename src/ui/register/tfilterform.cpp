@@ -230,7 +230,7 @@ TripFilter::Criteria TFilterForm::criteria() const
     c.byStatus = on("StatusCheck");
     const TripStatus statuses[] = {TripStatus::Active, TripStatus::Archived, TripStatus::All};
     c.status = m_status->currentIndex() >= 0 ? statuses[m_status->currentIndex()] : TripStatus::None;
-    c.byCreator = on("CreatorCheck") && m_creator->currentIndex() >= 0;
+    c.byCreator = on("CreatorCheck");
     c.creator = m_creator->currentText();
     c.byFrom = on("FromCheck");
     c.from = m_from->currentText();

@@ -3,6 +3,7 @@
 // commands that permission keys remove, and the two fee fields every reader uses.
 
 #include "auth/login.h"
+#include "register/tablesearch.h"
 #include "register/triplist.h"
 
 #include <QHash>
@@ -11,6 +12,11 @@
 
 class Database;
 class TAboutForm;
+class TDataBasePathForm;
+class TFilterForm;
+class TFindDialog;
+class TStatusManagerForm;
+class TUserManagerForm;
 class TOutpayForm;
 class TPrintTicketForm;
 class TServiceTicketForm;
@@ -35,6 +41,13 @@ public:
 
     // The about box, opened from "О программе"; not owned.
     void setAboutForm(TAboutForm *about) { m_about = about; }
+    // Administration ("Управление") and the trip filter; not owned.
+    void setAdministrationForms(TUserManagerForm *users, TStatusManagerForm *statuses,
+                                TDataBasePathForm *location);
+    void setFilterForm(TFilterForm *filter) { m_filterForm = filter; }
+    // The find dialog of the list, made with this window.
+    TFindDialog *findDialog() const { return m_find; }
+
     // The trip expenses ("Расходы") and the service ticket ("Печать произвольного
     // билета"); not owned.
     void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
@@ -109,6 +122,14 @@ private:
     void AboutBtnClick();
     void OutpayBtnClick();
     void ServiceTicketBtnClick();
+    void UserManagerBtnClick();
+    void StatusManagerBtnClick();
+    void DataBasePathBtnClick();
+    void CompactBtnClick();
+    void FilterBtnClick();
+    void ClearFilterBtnClick();
+    void FindBtnClick();
+    void FindDialogFind();
     void AssuranceBtnChange(const QString &text);
     void BeforeBtnChange(const QString &text);
     void WayGridDblClick(const QModelIndex &index);
@@ -116,6 +137,12 @@ private:
 
     Database *m_db = nullptr;
     TAboutForm *m_about = nullptr;
+    TUserManagerForm *m_userManager = nullptr;
+    TStatusManagerForm *m_statusManager = nullptr;
+    TDataBasePathForm *m_dataBasePath = nullptr;
+    TFilterForm *m_filterForm = nullptr;
+    TFindDialog *m_find = nullptr;
+    TableSearch::Search m_search;
     TOutpayForm *m_outpay = nullptr;
     TServiceTicketForm *m_serviceTicket = nullptr;
     TPrintTicketForm *m_printTicket = nullptr;
