@@ -138,11 +138,10 @@ void TStatusEditForm::load(int statusId)
         box->setChecked(false);
     const Statuses::Matrix m = Statuses::read(*m_db, statusId);
     m_new = !m.existing;
-    for (auto it = m.keys.cbegin(); it != m.keys.cend(); ++it) {
-        // Keys beginning with "_" belong to the data-field page, which has no key rows yet.
-        if (QCheckBox *box = m_boxes.value(it.key()); box && !it.key().startsWith(u'_'))
-            box->setChecked(it->change);
-    }
+    // Keys beginning with "_" belong to the data-field page, which has no key rows yet.
+    const QHash<QString, bool> shown = m.boxes();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        m_boxes.value(it.key())->setChecked(it.value());
 }
 
 void TStatusEditForm::openFor(int statusId)
