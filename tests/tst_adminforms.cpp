@@ -585,7 +585,8 @@ private Q_SLOTS:
         };
         QVERIFY2(before("TUserManagerForm", "TUserEditForm"), qPrintable(order.join(u' ')));
         QVERIFY(before("TUserEditForm", "TDataBasePathForm"));
-        QVERIFY(before("TDataBasePathForm", "TWaysBrowseForm"));
+        QVERIFY(before("TDataBasePathForm", "TWayForm"));
+        QVERIFY(before("TWayForm", "TWaysBrowseForm"));
         QVERIFY(before("TWaysBrowseForm", "TFilterForm"));
         QVERIFY(before("TFilterForm", "TOutpayForm"));
         QVERIFY(before("TOutpayForm", "TStatusManagerForm"));

@@ -13,6 +13,7 @@
 #include "prompt.h"
 #include "register/tfilterform.h"
 #include "register/tmainform.h"
+#include "sale/twayform.h"
 #include "sale/tclientsearchform.h"
 #include "sale/tcltinfoform.h"
 #include "sale/toutpayform.h"
@@ -28,6 +29,7 @@ Startup::~Startup()
     // Windows go before the connection they use. The about box is a child of the main
     // window, so it goes first: the main window would delete it a second time.
     m_login.reset();
+    m_way.reset();
     m_about.reset();
     m_main.reset();
 }
@@ -74,6 +76,10 @@ void Startup::createWindows()
     m_userManager->setup(m_db.get(), m_userEdit);
     m_dataBasePath = new TDataBasePathForm(m_main.get());
     m_dataBasePath->setup(m_db.get(), m_programDir);
+    m_way = std::make_unique<TWayForm>(m_main.get());
+    m_way->setDatabase(m_db.get());
+    m_way->setMainForm(m_main.get());
+    m_main->setWayForm(m_way.get());
     m_waysBrowse = new TWaysBrowseForm(m_main.get());
     m_waysBrowse->setDatabase(m_db.get());
     m_filter = new TFilterForm(m_main.get());

@@ -9,6 +9,7 @@ class Database;
 class TLoginForm;
 class TMainForm;
 class TAboutForm;
+class TWayForm;
 class TCLTInfoForm;
 class TClientSearchForm;
 class TOutpayForm;
@@ -38,6 +39,7 @@ public:
     QString databasePath() const { return m_path; }
     TLoginForm *loginForm() const { return m_login.get(); }
     TMainForm *mainForm() const { return m_main.get(); }
+    TWayForm *wayForm() const { return m_way.get(); }
     // The dialogs around a sale; children of the main window, which deletes them.
     TWaysBrowseForm *waysBrowseForm() const { return m_waysBrowse; }
     TClientSearchForm *clientSearchForm() const { return m_clientSearch; }
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<TLoginForm> m_login;
     std::unique_ptr<TMainForm> m_main;
     std::unique_ptr<TAboutForm> m_about;
+    std::unique_ptr<TWayForm> m_way;
     TWaysBrowseForm *m_waysBrowse = nullptr;
     TClientSearchForm *m_clientSearch = nullptr;
     TOutpayForm *m_outpay = nullptr;

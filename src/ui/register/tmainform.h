@@ -17,6 +17,7 @@ class TFilterForm;
 class TFindDialog;
 class TStatusManagerForm;
 class TUserManagerForm;
+class TWayForm;
 class TOutpayForm;
 class TPrintTicketForm;
 class TServiceTicketForm;
@@ -48,6 +49,14 @@ public:
     // The find dialog of the list, made with this window.
     TFindDialog *findDialog() const { return m_find; }
 
+    // The trip editor, opened by "Создать...", "Редактировать", Enter and a double click;
+    // not owned.
+    void setWayForm(TWayForm *way) { m_way = way; }
+    TWayForm *wayForm() const { return m_way; }
+
+    // The receipt printer step of a ticket return, run just before the return is
+    // written. It has no effect in this system and must never stop a return.
+    void GoReturnTicket() noexcept {}
     // The trip expenses ("Расходы") and the service ticket ("Печать произвольного
     // билета"); not owned.
     void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
@@ -113,6 +122,7 @@ private:
     void showFilterState(bool filtered, int listed);
 
     // Handlers.
+    void CreateBtnClick();
     void EditBtnClick();
     void DeleteBtnClick();
     void ExitBtnClick();
@@ -143,6 +153,7 @@ private:
     TFilterForm *m_filterForm = nullptr;
     TFindDialog *m_find = nullptr;
     TableSearch::Search m_search;
+    TWayForm *m_way = nullptr;
     TOutpayForm *m_outpay = nullptr;
     TServiceTicketForm *m_serviceTicket = nullptr;
     TPrintTicketForm *m_printTicket = nullptr;
