@@ -21,6 +21,18 @@ class TDataBasePathForm;
 class TFilterForm;
 class TStatusManagerForm;
 class TStatusEditForm;
+class TSellPlaceManagerForm;
+class TAutoTypeEditForm;
+class TTCManagerForm;
+class TWorkerManagerForm;
+class TWorkerEditForm;
+class TTimeTableForm;
+class TTimeTableEditForm;
+class TClientManagerForm;
+class TClientEditForm;
+class TDriverEditForm;
+class TExpensesManagerForm;
+class TExpenseEditForm;
 
 class Startup
 {
@@ -52,9 +64,17 @@ public:
     TFilterForm *filterForm() const { return m_filter; }
     TStatusManagerForm *statusManagerForm() const { return m_statusManager; }
     TStatusEditForm *statusEditForm() const { return m_statusEdit; }
+    // The reference-data managers; children of the main window as well.
+    TTimeTableForm *timeTableForm() const { return m_timeTable; }
+    TWorkerManagerForm *workerManagerForm() const { return m_workerManager; }
+    TTCManagerForm *tcManagerForm() const { return m_tcManager; }
+    TSellPlaceManagerForm *sellPlaceManagerForm() const { return m_sellPlaceManager; }
+    TClientManagerForm *clientManagerForm() const { return m_clientManager; }
+    TExpensesManagerForm *expensesManagerForm() const { return m_expensesManager; }
 
 private:
     void createWindows();
+    void connectReferenceData();
 
     QString m_path;
     std::unique_ptr<Database> m_db;
@@ -74,4 +94,16 @@ private:
     TFilterForm *m_filter = nullptr;
     TStatusManagerForm *m_statusManager = nullptr;
     TStatusEditForm *m_statusEdit = nullptr;
+    TSellPlaceManagerForm *m_sellPlaceManager = nullptr;
+    TAutoTypeEditForm *m_autoTypeEdit = nullptr;
+    TTCManagerForm *m_tcManager = nullptr;
+    TWorkerManagerForm *m_workerManager = nullptr;
+    TWorkerEditForm *m_workerEdit = nullptr;
+    TTimeTableForm *m_timeTable = nullptr;
+    TTimeTableEditForm *m_timeTableEdit = nullptr;
+    TClientManagerForm *m_clientManager = nullptr;
+    TClientEditForm *m_clientEdit = nullptr;
+    TDriverEditForm *m_driverEdit = nullptr;
+    TExpensesManagerForm *m_expensesManager = nullptr;
+    TExpenseEditForm *m_expenseEdit = nullptr;
 };
