@@ -142,6 +142,8 @@ private:
     void FindDialogFind();
     void AssuranceBtnChange(const QString &text);
     void BeforeBtnChange(const QString &text);
+    void saveFee(QLineEdit *field, const QString &key, const QString &text,
+                 const QString &notSaved);
     void WayGridDblClick(const QModelIndex &index);
     void WayGridContextMenu(const QPoint &globalPos);
 
@@ -175,4 +177,5 @@ private:
     TripList::Query m_filter;
     bool m_filterApplied = false;
     bool m_shownOnce = false;
+    QHash<QString, QString> m_storedFees; // by key: the fee as last read or written
 };
