@@ -279,6 +279,7 @@ private Q_SLOTS:
         const int id = Statuses::create(t.db(), QStringLiteral("Контролёр")).id;
         QVERIFY(!Statuses::save(t.db(), id, boxes({})));
         QCOMPARE(Statuses::read(t.db(), id).existing, false);
+        QCOMPARE(Statuses::read(t.db(), id).boxes(), boxes({}));
 
         QVERIFY(Statuses::save(t.db(), id, boxes({QStringLiteral("ControlListExport")})));
         Statuses::Matrix m = Statuses::read(t.db(), id);
@@ -297,6 +298,9 @@ private Q_SLOTS:
         // A key added to the matrix after the status was saved: no row for it yet.
         Statement drop(t.db(), QStringLiteral("DELETE FROM Полномочия WHERE Status_ID = :ID AND Поле = 'DataBase'"));
         drop.bind(QStringLiteral("ID"), id).exec();
+        // Its box shows what the login applies to a key without a row: allowed.
+        QVERIFY(Statuses::read(t.db(), id).boxes().value(QStringLiteral("DataBase")));
+        QVERIFY(!Statuses::read(t.db(), id).boxes().value(QStringLiteral("WayReport")));
         QVERIFY(Statuses::save(t.db(), id, boxes({QStringLiteral("DataBase"), QStringLiteral("WayReport")})));
         m = Statuses::read(t.db(), id);
         QCOMPARE(m.keys.size(), int(Permissions::keys().size()));

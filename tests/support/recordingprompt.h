@@ -18,6 +18,7 @@ struct RecordingPrompt : Prompt
     QList<Message> messages;
     QList<bool> answers;   // the next questions' answers; "Нет" when empty
     QStringList inputs;    // the next input boxes' texts; cancelled when empty
+    QStringList files;     // the next file dialogs' choices; cancelled when empty
 
     void error(QWidget *, const QString &caption, const QString &text) override
     {
@@ -45,6 +46,12 @@ struct RecordingPrompt : Prompt
     void message(QWidget *, const QString &text) override
     {
         messages.append({QStringLiteral("message"), QString(), text});
+    }
+    QString chooseFile(QWidget *, const QString &title, const QString &filter,
+                       const QString &) override
+    {
+        messages.append({QStringLiteral("file"), title, filter});
+        return files.isEmpty() ? QString() : files.takeFirst();
     }
     bool openFile(const QString &) override { return false; }
 };

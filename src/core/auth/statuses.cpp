@@ -119,6 +119,16 @@ Matrix read(Database &db, int id)
     return m;
 }
 
+QHash<QString, bool> Matrix::boxes() const
+{
+    QHash<QString, bool> shown;
+    for (const PermissionKey &k : Permissions::keys()) {
+        const auto row = keys.constFind(k.key);
+        shown.insert(k.key, row != keys.cend() ? row->change : existing);
+    }
+    return shown;
+}
+
 bool save(Database &db, int id, const QHash<QString, bool> &boxes)
 {
     bool any = false;

@@ -50,6 +50,12 @@ struct Matrix
 {
     bool existing = false;      // the status has at least one permission row
     QHash<QString, Right> keys; // every stored row by key
+
+    // The editor's box of each permission key. A new status starts with every box clear.
+    // For an existing one a key without a row is ticked: the login allows such a key,
+    // and the editor shows what the login applies, so saving takes away no right that
+    // was not shown.
+    QHash<QString, bool> boxes() const;
 };
 Matrix read(Database &db, int id);
 

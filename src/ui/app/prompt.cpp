@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
@@ -79,4 +80,10 @@ void Prompt::message(QWidget *parent, const QString &text)
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                     QMessageBox::Ok, parent);
     box.exec();
+}
+
+QString Prompt::chooseFile(QWidget *parent, const QString &title, const QString &filter,
+                           const QString &start)
+{
+    return QFileDialog::getOpenFileName(parent, title, start, filter);
 }

@@ -26,6 +26,10 @@ public:
                           const QString &initial);
     // A plain message: no icon, an OK button, the application's title.
     virtual void message(QWidget *parent, const QString &text);
+    // The file-open dialog: the chosen file's full path, or empty when cancelled. It does
+    // not change the program's current folder.
+    virtual QString chooseFile(QWidget *parent, const QString &title, const QString &filter,
+                               const QString &start);
 
     static Prompt &instance();
     // Replaces the prompt (tests); nullptr restores the real one.

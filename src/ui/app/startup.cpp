@@ -5,6 +5,10 @@
 #include "app/location.h"
 #include "common/listfile.h"
 #include "auth/tloginform.h"
+#include "auth/tstatuseditform.h"
+#include "auth/tstatusmanagerform.h"
+#include "auth/tusereditform.h"
+#include "auth/tusermanagerform.h"
 #include "db/database.h"
 #include "db/dberror.h"
 #include "prompt.h"
@@ -20,6 +24,7 @@
 #include "refdata/ttimetableform.h"
 #include "refdata/tworkereditform.h"
 #include "refdata/tworkermanagerform.h"
+#include "register/tfilterform.h"
 #include "register/tmainform.h"
 #include "sale/twayform.h"
 #include "sale/tclientsearchform.h"
@@ -28,6 +33,7 @@
 #include "sale/tserviceticketform.h"
 #include "sale/twaysbrowseform.h"
 #include "taboutform.h"
+#include "tdatabasepathform.h"
 
 #include <QAction>
 
@@ -64,6 +70,7 @@ int Startup::prepare(const QString &programDir, const QString &userDataDir)
         return 1;
     }
     m_path = found.path;
+    m_programDir = programDir;
     createWindows();
     return 0;
 }
@@ -85,12 +92,21 @@ void Startup::createWindows()
     m_timeTableEdit = new TTimeTableEditForm(owner);
     m_clientManager = new TClientManagerForm(owner);
     m_clientEdit = new TClientEditForm(owner);
+    m_userManager = new TUserManagerForm(owner);
+    m_userEdit = new TUserEditForm(owner);
+    m_userEdit->setup(m_db.get());
+    m_userManager->setup(m_db.get(), m_userEdit);
+    m_dataBasePath = new TDataBasePathForm(owner);
+    m_dataBasePath->setup(m_db.get(), m_programDir);
     m_way = std::make_unique<TWayForm>(owner);
     m_way->setDatabase(m_db.get());
     m_way->setMainForm(m_main.get());
     m_main->setWayForm(m_way.get());
     m_waysBrowse = new TWaysBrowseForm(owner);
     m_waysBrowse->setDatabase(m_db.get());
+    m_filter = new TFilterForm(owner);
+    m_filter->setup(m_db.get());
+    m_main->setFilterForm(m_filter);
     m_driverEdit = new TDriverEditForm(owner);
     m_clientSearch = new TClientSearchForm(owner);
     m_clientSearch->setDatabase(m_db.get());
@@ -102,6 +118,11 @@ void Startup::createWindows()
     m_outpay = new TOutpayForm(owner);
     m_outpay->setDatabase(m_db.get());
     m_main->setOutpayForm(m_outpay);
+    m_statusManager = new TStatusManagerForm(owner);
+    m_statusEdit = new TStatusEditForm(owner);
+    m_statusEdit->setup(m_db.get());
+    m_statusManager->setup(m_db.get(), m_statusEdit);
+    m_main->setAdministrationForms(m_userManager, m_statusManager, m_dataBasePath);
     m_cltInfo = new TCLTInfoForm(owner);
     m_cltInfo->setDatabase(m_db.get());
     m_serviceTicket = new TServiceTicketForm(owner);

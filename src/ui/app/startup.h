@@ -17,6 +17,12 @@ class TClientSearchForm;
 class TOutpayForm;
 class TServiceTicketForm;
 class TWaysBrowseForm;
+class TUserManagerForm;
+class TUserEditForm;
+class TDataBasePathForm;
+class TFilterForm;
+class TStatusManagerForm;
+class TStatusEditForm;
 class TSellPlaceManagerForm;
 class TAutoTypeEditForm;
 class TTCManagerForm;
@@ -55,6 +61,12 @@ public:
     TOutpayForm *outpayForm() const { return m_outpay; }
     TCLTInfoForm *cltInfoForm() const { return m_cltInfo; }
     TServiceTicketForm *serviceTicketForm() const { return m_serviceTicket; }
+    TUserManagerForm *userManagerForm() const { return m_userManager; }
+    TUserEditForm *userEditForm() const { return m_userEdit; }
+    TDataBasePathForm *dataBasePathForm() const { return m_dataBasePath; }
+    TFilterForm *filterForm() const { return m_filter; }
+    TStatusManagerForm *statusManagerForm() const { return m_statusManager; }
+    TStatusEditForm *statusEditForm() const { return m_statusEdit; }
     // The reference-data managers; children of the main window as well.
     TTimeTableForm *timeTableForm() const { return m_timeTable; }
     TWorkerManagerForm *workerManagerForm() const { return m_workerManager; }
@@ -79,6 +91,13 @@ private:
     TOutpayForm *m_outpay = nullptr;
     TCLTInfoForm *m_cltInfo = nullptr;
     TServiceTicketForm *m_serviceTicket = nullptr;
+    QString m_programDir;
+    TUserManagerForm *m_userManager = nullptr;
+    TUserEditForm *m_userEdit = nullptr;
+    TDataBasePathForm *m_dataBasePath = nullptr;
+    TFilterForm *m_filter = nullptr;
+    TStatusManagerForm *m_statusManager = nullptr;
+    TStatusEditForm *m_statusEdit = nullptr;
     TSellPlaceManagerForm *m_sellPlaceManager = nullptr;
     TAutoTypeEditForm *m_autoTypeEdit = nullptr;
     TTCManagerForm *m_tcManager = nullptr;

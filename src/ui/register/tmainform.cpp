@@ -1,15 +1,20 @@
 #include "tmainform.h"
 
+#include "app/compaction.h"
 #include "app/errormessage.h"
 #include "app/location.h"
 #include "app/prompt.h"
 #include "app/taboutform.h"
+#include "app/tdatabasepathform.h"
 #include "auth/permissions.h"
+#include "auth/tstatusmanagerform.h"
+#include "auth/tusermanagerform.h"
 #include "db/changewatcher.h"
+#include "commandicons.h"
 #include "db/database.h"
 #include "db/dberror.h"
-#include "commandicons.h"
-#include "db/dberror.h"
+#include "tfilterform.h"
+#include "tfinddialog.h"
 #include "register/fees.h"
 #include "sale/twayform.h"
 #include "sale/toutpayform.h"
@@ -85,6 +90,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     createMenus();
     createToolBar();
     createStatusBar();
+    m_find = new TFindDialog(this);
+    connect(m_find, &TFindDialog::findNext, this, &TMainForm::FindDialogFind);
     showFilterState(false, 0);
 
     // 990 by 688 of client area: menu bar, toolbar, list and status bar together.
@@ -129,8 +136,9 @@ void TMainForm::createCommands()
                                {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     edit->setIcon(CommandIcons::editIcon());
     connect(edit, &QAction::triggered, this, &TMainForm::EditBtnClick);
-    addCommand(QStringLiteral("FindBtn"), QStringLiteral("Найти..."),
+    QAction *find = addCommand(QStringLiteral("FindBtn"), QStringLiteral("Найти..."),
                {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    connect(find, &QAction::triggered, this, &TMainForm::FindBtnClick);
     QAction *del = addCommand(QStringLiteral("DeleteBtn"), QStringLiteral("Удалить"),
                               {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
     connect(del, &QAction::triggered, this, &TMainForm::DeleteBtnClick);
@@ -148,20 +156,26 @@ void TMainForm::createCommands()
     // Управление.
     addCommand(QStringLiteral("OpenShiftBtn"), QStringLiteral("Открыть смену..."));
     addCommand(QStringLiteral("CloseShiftBtn"), QStringLiteral("Закрыть смену..."));
-    addCommand(QStringLiteral("UserManagerBtn"), QStringLiteral("Пользователи"));
-    addCommand(QStringLiteral("StatusManagerBtn"), QStringLiteral("Статусы полномочий"));
-    addCommand(QStringLiteral("DataBasePathBtn"), QStringLiteral("Расположение базы данных"));
-    addCommand(QStringLiteral("CompactBtn"), QStringLiteral("Сжать и восстановить базу данных..."));
+    connect(addCommand(QStringLiteral("UserManagerBtn"), QStringLiteral("Пользователи")),
+            &QAction::triggered, this, &TMainForm::UserManagerBtnClick);
+    connect(addCommand(QStringLiteral("StatusManagerBtn"), QStringLiteral("Статусы полномочий")),
+            &QAction::triggered, this, &TMainForm::StatusManagerBtnClick);
+    connect(addCommand(QStringLiteral("DataBasePathBtn"), QStringLiteral("Расположение базы данных")),
+            &QAction::triggered, this, &TMainForm::DataBasePathBtnClick);
+    connect(addCommand(QStringLiteral("CompactBtn"), QStringLiteral("Сжать и восстановить базу данных...")),
+            &QAction::triggered, this, &TMainForm::CompactBtnClick);
 
     // Сервис.
     connect(addCommand(QStringLiteral("ServiceTicketBtn"),
                        QStringLiteral("Печать произвольного билета")),
             &QAction::triggered, this, &TMainForm::ServiceTicketBtnClick);
     addCommand(QStringLiteral("XReportBtn"), QStringLiteral("Печать Х-отчета (без гашения)"));
-    addCommand(QStringLiteral("FilterBtn"), QStringLiteral("Фильтр..."))
-        ->setIcon(CommandIcons::filterIcon());
-    addCommand(QStringLiteral("ClearFilterBtn"), QStringLiteral("Удалить фильтр"))
-        ->setIcon(CommandIcons::clearFilterIcon());
+    QAction *filter = addCommand(QStringLiteral("FilterBtn"), QStringLiteral("Фильтр..."));
+    filter->setIcon(CommandIcons::filterIcon());
+    connect(filter, &QAction::triggered, this, &TMainForm::FilterBtnClick);
+    QAction *clearFilter = addCommand(QStringLiteral("ClearFilterBtn"), QStringLiteral("Удалить фильтр"));
+    clearFilter->setIcon(CommandIcons::clearFilterIcon());
+    connect(clearFilter, &QAction::triggered, this, &TMainForm::ClearFilterBtnClick);
     QAction *refresh = addCommand(QStringLiteral("RefreshBtn"), QStringLiteral("Обновить"),
                                   {QKeySequence(Qt::Key_F5)});
     refresh->setIcon(CommandIcons::refreshIcon());
@@ -758,4 +772,94 @@ void TMainForm::saveFee(QLineEdit *field, const QString &key, const QString &tex
                              QStringLiteral("%1: %2\nВ поле показано значение, которое хранится "
                                             "в базе данных.")
                                  .arg(notSaved, reason));
+}
+
+void TMainForm::setAdministrationForms(TUserManagerForm *users, TStatusManagerForm *statuses,
+                                       TDataBasePathForm *location)
+{
+    m_userManager = users;
+    m_statusManager = statuses;
+    m_dataBasePath = location;
+}
+
+void TMainForm::UserManagerBtnClick()
+{
+    if (m_userManager)
+        m_userManager->exec();
+}
+
+void TMainForm::StatusManagerBtnClick()
+{
+    if (m_statusManager)
+        m_statusManager->exec();
+}
+
+void TMainForm::DataBasePathBtnClick()
+{
+    // The list keeps the former database's rows until its next refill.
+    if (m_dataBasePath && m_dataBasePath->exec() == QDialog::Accepted && m_about && m_db)
+        m_about->setDatabaseLocation(m_db->displayLocation());
+}
+
+void TMainForm::CompactBtnClick()
+{
+    if (!m_db)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        Compaction::run(*m_db);
+        QApplication::restoreOverrideCursor();
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        Prompt::instance().error(this, QStringLiteral("Ошибка"), e.message());
+    }
+}
+
+void TMainForm::FilterBtnClick()
+{
+    if (!m_filterForm || !m_db)
+        return;
+    m_filterForm->reloadLists();
+    m_filterForm->exec();
+    m_filterApplied = m_filterForm->isApplied();
+    if (!m_filterApplied)
+        return;
+    m_filter = TripFilter::build(m_db->dialect(), m_filterForm->criteria());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    fillList(true);
+}
+
+void TMainForm::ClearFilterBtnClick()
+{
+    m_filterApplied = false;
+    if (m_filterForm)
+        m_filterForm->setApplied(false);
+    fillList(false);
+}
+
+void TMainForm::FindBtnClick()
+{
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+}
+
+void TMainForm::FindDialogFind()
+{
+    const QAbstractItemModel *shown = m_view->model();
+    const TableSearch::Table table{shown->rowCount(), shown->columnCount(), [shown](int r, int c) {
+                                       return shown->index(r, c).data().toString();
+                                   }};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TableSearch::Cell hit = m_search.next(table, m_find->text(), m_find->options());
+    QApplication::restoreOverrideCursor();
+    if (!hit.isValid()) {
+        Prompt::instance().message(m_find, QStringLiteral("Поиск завершен."));
+        return;
+    }
+    const QModelIndex index = shown->index(hit.row, hit.column);
+    m_view->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
 }

@@ -3,6 +3,7 @@
 // commands that permission keys remove, and the two fee fields every reader uses.
 
 #include "auth/login.h"
+#include "register/tablesearch.h"
 #include "register/triplist.h"
 
 #include <QHash>
@@ -12,6 +13,11 @@
 class ChangeWatcher;
 class Database;
 class TAboutForm;
+class TDataBasePathForm;
+class TFilterForm;
+class TFindDialog;
+class TStatusManagerForm;
+class TUserManagerForm;
 class TWayForm;
 class TOutpayForm;
 class TPrintTicketForm;
@@ -37,6 +43,13 @@ public:
 
     // The about box, opened from "О программе"; not owned.
     void setAboutForm(TAboutForm *about) { m_about = about; }
+    // Administration ("Управление") and the trip filter; not owned.
+    void setAdministrationForms(TUserManagerForm *users, TStatusManagerForm *statuses,
+                                TDataBasePathForm *location);
+    void setFilterForm(TFilterForm *filter) { m_filterForm = filter; }
+    // The find dialog of the list, made with this window.
+    TFindDialog *findDialog() const { return m_find; }
+
     // The trip editor, opened by "Создать...", "Редактировать", Enter and a double click;
     // not owned.
     void setWayForm(TWayForm *way) { m_way = way; }
@@ -127,6 +140,14 @@ private:
     void AboutBtnClick();
     void OutpayBtnClick();
     void ServiceTicketBtnClick();
+    void UserManagerBtnClick();
+    void StatusManagerBtnClick();
+    void DataBasePathBtnClick();
+    void CompactBtnClick();
+    void FilterBtnClick();
+    void ClearFilterBtnClick();
+    void FindBtnClick();
+    void FindDialogFind();
     void AssuranceBtnChange(const QString &text);
     void BeforeBtnChange(const QString &text);
     void saveFee(QLineEdit *field, const QString &key, const QString &text,
@@ -136,6 +157,12 @@ private:
 
     Database *m_db = nullptr;
     TAboutForm *m_about = nullptr;
+    TUserManagerForm *m_userManager = nullptr;
+    TStatusManagerForm *m_statusManager = nullptr;
+    TDataBasePathForm *m_dataBasePath = nullptr;
+    TFilterForm *m_filterForm = nullptr;
+    TFindDialog *m_find = nullptr;
+    TableSearch::Search m_search;
     TWayForm *m_way = nullptr;
     TOutpayForm *m_outpay = nullptr;
     TServiceTicketForm *m_serviceTicket = nullptr;
