@@ -1,6 +1,8 @@
 #include "prompt.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -43,4 +45,23 @@ bool DialogPrompt::question(QWidget *parent, const QString &caption, const QStri
 bool DialogPrompt::openFile(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString Prompt::input(QWidget *parent, const QString &caption, const QString &label,
+                      const QString &initial)
+{
+    QInputDialog box(parent);
+    box.setWindowTitle(caption);
+    box.setLabelText(label);
+    box.setTextValue(initial);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Отмена"));
+    return box.exec() == QDialog::Accepted ? box.textValue() : initial;
+}
+
+void Prompt::message(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
 }

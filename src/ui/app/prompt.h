@@ -20,6 +20,12 @@ public:
     virtual bool question(QWidget *parent, const QString &caption, const QString &text) = 0;
     // Opens a document with the desktop's registered viewer; false when it could not.
     virtual bool openFile(const QString &path) = 0;
+    // An input box (a caption, a prompt, one text field, OK and "Отмена"): the text on
+    // OK, the initial text when cancelled.
+    virtual QString input(QWidget *parent, const QString &caption, const QString &label,
+                          const QString &initial);
+    // A plain message: no icon, an OK button, the application's title.
+    virtual void message(QWidget *parent, const QString &text);
 
     static Prompt &instance();
     // Replaces the prompt (tests); nullptr restores the real one.

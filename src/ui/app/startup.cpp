@@ -2,6 +2,7 @@
 
 #include "app/connect.h"
 #include "app/location.h"
+#include "common/listfile.h"
 #include "auth/tloginform.h"
 #include "db/database.h"
 #include "db/dberror.h"
@@ -50,6 +51,13 @@ void Startup::createWindows()
     m_about->setDatabaseLocation(m_db->displayLocation());
     m_main->setAboutForm(m_about.get());
     m_login->setup(m_db.get(), m_main.get(), m_about.get());
+
+    // Windows that offer a list file's entries read it when they are created; a file
+    // that could not be read is reported once here, and its list stays empty.
+    const QStringList listProblems = ListFile::takeProblems();
+    if (!listProblems.isEmpty())
+        Prompt::instance().error(nullptr, QStringLiteral("Ошибка"),
+                                 listProblems.join(QStringLiteral("\n\n")));
 }
 
 void Startup::showLogin() { m_login->show(); }

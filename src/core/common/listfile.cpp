@@ -1,0 +1,140 @@
+#include "listfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <iconv.h>
+
+namespace {
+
+QString fromWindows1251(const QByteArray &bytes)
+{
+    // glibc's iconv knows the code page; Qt 6.4 on its own does not.
+    iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1251");
+    if (cd == iconv_t(-1))
+        return QString::fromLatin1(bytes);
+    QByteArray out(bytes.size() * 2 + 2, Qt::Uninitialized);
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char *o = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1)) {
+            // 0x98 is the one byte the code page leaves undefined: keep a replacement
+            // character and go on.
+            if (outLeft < 2)
+                break;
+            *o++ = char(0xFD);
+            *o++ = char(0xFF);
+            outLeft -= 2;
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    const qsizetype written = out.size() - qsizetype(outLeft);
+    return QString(reinterpret_cast<const QChar *>(out.constData()), written / 2);
+}
+
+QString toText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder d(QStringConverter::Utf16LE);
+        return d(bytes.mid(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder d(QStringConverter::Utf16BE);
+        return d(bytes.mid(2));
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return fromWindows1251(bytes);
+}
+
+QSet<QString> &noted()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+QStringList &problems()
+{
+    static QStringList list;
+    return list;
+}
+
+} // namespace
+
+QStringList ListFile::decode(const QByteArray &bytes)
+{
+    const QString text = toText(bytes);
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+ListFile::Result ListFile::read(const QString &path)
+{
+    Result r;
+    const QString name = QFileInfo(path).fileName();
+    QFile f(path);
+    if (!f.exists()) {
+        r.error = QStringLiteral("Не найден файл списка «%1» (%2). Список останется пустым; "
+                                 "положите файл рядом с программой и перезапустите её.")
+                      .arg(name, QDir::toNativeSeparators(path));
+        return r;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.error = QStringLiteral("Не удалось прочитать файл списка «%1» (%2): %3. Список "
+                                 "останется пустым; проверьте права на файл и перезапустите "
+                                 "программу.")
+                      .arg(name, QDir::toNativeSeparators(path), f.errorString());
+        return r;
+    }
+    r.lines = decode(f.readAll());
+    return r;
+}
+
+QString ListFile::find(const QString &fileName)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+}
+
+QStringList ListFile::load(const QString &fileName)
+{
+    const Result r = read(find(fileName));
+    if (!r.ok() && !noted().contains(fileName)) {
+        noted().insert(fileName);
+        problems() << r.error;
+    }
+    return r.lines;
+}
+
+QStringList ListFile::takeProblems()
+{
+    QStringList taken;
+    taken.swap(problems());
+    return taken;
+}
