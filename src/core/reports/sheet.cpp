@@ -1,5 +1,7 @@
 #include "sheet.h"
 
+#include "common/money.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -220,8 +222,8 @@ QString Sheet::displayText(int row, int column) const
     case QMetaType::LongLong:
     case QMetaType::Double: {
         if (style(row, column).format == NumberFormat::TwoDecimals)
-            return QString::number(v.toDouble(), 'f', 2).replace(u'.', u',');
-        return generalNumber(v.toDouble());
+            return Money::fromDouble(v.toDouble()).toString();
+        return Money::generalForm(v.toDouble());
     }
     default:
         return v.toString();
@@ -240,13 +242,6 @@ const Merge *Sheet::mergeAt(int row, int column) const
         if (m.contains(row, column))
             return &m;
     return nullptr;
-}
-
-QString generalNumber(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0"); // also -0
-    return QString::number(value, 'g', 15).replace(u'.', u',');
 }
 
 QString cellName(int row, int column)

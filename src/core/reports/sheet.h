@@ -150,10 +150,6 @@ private:
     PageSetup m_page;
 };
 
-// A number in the general form: shortest, at most 15 significant digits, the comma as
-// decimal separator, no grouping (12.5 gives "12,5", 300 gives "300").
-QString generalNumber(double value);
-
 // "A1"-style name of a cell (tests and messages).
 QString cellName(int row, int column);
 

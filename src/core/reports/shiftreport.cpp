@@ -1,5 +1,6 @@
 #include "shiftreport.h"
 
+#include "common/money.h"
 #include "db/database.h"
 #include "db/statement.h"
 #include "reports/reporterror.h"
@@ -174,10 +175,10 @@ Result build(Database &db, const QDate &day, const QString &salePoint, const QSt
     }
 
     r.totalLine = QStringLiteral("Итого сумма продаж (без вычета возврата):   ")
-                  + Reports::generalNumber(r.salesTotal) + QStringLiteral(" руб.");
+                  + Money::generalForm(r.salesTotal) + QStringLiteral(" руб.");
     r.returnLine = QStringLiteral("Возвращено:   %1 на сумму %2 руб.")
                        .arg(r.returnCount)
-                       .arg(r.returnSum.isValid() ? Reports::generalNumber(r.returnSum.toDouble())
+                       .arg(r.returnSum.isValid() ? Money::generalForm(r.returnSum.toDouble())
                                                   : QString());
     return r;
 }

@@ -1,5 +1,6 @@
 #include "tripreports.h"
 
+#include "common/money.h"
 #include "db/database.h"
 #include "db/statement.h"
 #include "reporterror.h"
@@ -151,18 +152,14 @@ QString stopOf(const QString &note, const QString &destination)
 
 double feeValue(const QString &text, const QString &what)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0;
-    bool ok = false;
-    QString normal = t;
-    normal.replace(u',', u'.');
-    const double v = normal.toDouble(&ok);
-    if (!ok)
+    const std::optional<Money> fee = Money::parse(text);
+    if (!fee)
         throw ReportError(QStringLiteral("%1 «%2» — не число. Исправьте сумму в меню «Редакторы» "
                                          "(например, 12,50) и повторите отчет.")
                               .arg(what, text));
-    return v;
+    return fee->toDouble();
 }
 
 Sheet boardingList(Database &db, int tripId)
@@ -187,14 +184,14 @@ Sheet boardingList(Database &db, int tripId)
     textCell(sheet, 12, F, QStringLiteral("Водитель: ") + h.driver);
 
     textCell(sheet, 20, B,
-             QStringLiteral("%1 шт на сумму %2 руб.").arg(t.presale).arg(generalNumber(t.presaleSum)));
+             QStringLiteral("%1 шт на сумму %2 руб.").arg(t.presale).arg(Money::generalForm(t.presaleSum)));
     textCell(sheet, 24, B, QStringLiteral("Всего: пассаж. билетов %1 шт.").arg(t.sold));
     textCell(sheet, 26, B, QStringLiteral("           багажных билетов %1 шт.").arg(t.baggage));
     textCell(sheet, 20, F, QStringLiteral("Пассаж. билеты %1 шт.").arg(t.regular));
-    textCell(sheet, 22, F, QStringLiteral("на сумму %1 руб.").arg(generalNumber(t.regularSum)));
+    textCell(sheet, 22, F, QStringLiteral("на сумму %1 руб.").arg(Money::generalForm(t.regularSum)));
     textCell(sheet, 24, F, QStringLiteral("Багаж. билеты %1 шт.").arg(t.regularBaggage));
     textCell(sheet, 26, F,
-             QStringLiteral("на сумму %1 руб.").arg(generalNumber(t.regularBaggageSum)));
+             QStringLiteral("на сумму %1 руб.").arg(Money::generalForm(t.regularBaggageSum)));
 
     if (seats >= 2)
         sheet.insertRows(kSeatRow, seats - 1);
@@ -262,10 +259,10 @@ Sheet tripStatement(Database &db, int tripId, int cashierId, const QDate &today)
     sheet.setValue(20, A,
                    QStringLiteral("Пассажирских билетов %1 шт.            На сумму %2 руб.")
                        .arg(t.regular)
-                       .arg(generalNumber(t.regularSum)));
+                       .arg(Money::generalForm(t.regularSum)));
     textCell(sheet, 24, A, QStringLiteral("Багажных билетов %1 шт.").arg(t.regularBaggage));
     textCell(sheet, 26, A,
-             QStringLiteral("на сумму %1 руб.").arg(generalNumber(t.regularBaggageSum)));
+             QStringLiteral("на сумму %1 руб.").arg(Money::generalForm(t.regularBaggageSum)));
 
     if (total >= 2)
         sheet.insertRows(kPlaceRow, total - 1);

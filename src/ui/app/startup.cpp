@@ -8,6 +8,7 @@
 #include "db/dberror.h"
 #include "prompt.h"
 #include "register/tmainform.h"
+#include "reports/tdayreportformbtn.h"
 #include "taboutform.h"
 
 Startup::Startup() = default;
@@ -17,6 +18,7 @@ Startup::~Startup()
     // Windows go before the connection they use. The about box is a child of the main
     // window, so it goes first: the main window would delete it a second time.
     m_login.reset();
+    m_dayReport.reset();
     m_about.reset();
     m_main.reset();
 }
@@ -51,6 +53,10 @@ void Startup::createWindows()
     m_about->setDatabaseLocation(m_db->displayLocation());
     m_main->setAboutForm(m_about.get());
     m_login->setup(m_db.get(), m_main.get(), m_about.get());
+    // After TStatusEditForm, before TCLTInfoForm.
+    m_dayReport = std::make_unique<TDayReportFormBtn>(m_main.get());
+    m_dayReport->setup(m_db.get(), m_main.get());
+    m_main->setDayReportForm(m_dayReport.get());
 
     // Windows that offer a list file's entries read it when they are created; a file
     // that could not be read is reported once here, and its list stays empty.

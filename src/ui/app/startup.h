@@ -9,6 +9,7 @@ class Database;
 class TLoginForm;
 class TMainForm;
 class TAboutForm;
+class TDayReportFormBtn;
 
 class Startup
 {
@@ -27,6 +28,7 @@ public:
     QString databasePath() const { return m_path; }
     TLoginForm *loginForm() const { return m_login.get(); }
     TMainForm *mainForm() const { return m_main.get(); }
+    TDayReportFormBtn *dayReportForm() const { return m_dayReport.get(); }
 
 private:
     void createWindows();
@@ -36,4 +38,5 @@ private:
     std::unique_ptr<TLoginForm> m_login;
     std::unique_ptr<TMainForm> m_main;
     std::unique_ptr<TAboutForm> m_about;
+    std::unique_ptr<TDayReportFormBtn> m_dayReport;
 };

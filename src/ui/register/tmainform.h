@@ -11,6 +11,7 @@
 
 class Database;
 class TAboutForm;
+class TDayReportFormBtn;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,8 @@ public:
 
     // The about box, opened from "О программе"; not owned.
     void setAboutForm(TAboutForm *about) { m_about = about; }
+    // The shift report, opened from "Отчет по смене..."; not owned.
+    void setDayReportForm(TDayReportFormBtn *form) { m_dayReport = form; }
 
     // Login (removes what the status denies; applied once) and the signed-in user.
     void applyPermissions(const QSet<QString> &deniedKeys);
@@ -100,11 +103,17 @@ private:
     void AboutBtnClick();
     void AssuranceBtnChange(const QString &text);
     void BeforeBtnChange(const QString &text);
+    void WayReportBtnClick();
+    void ControlListExportBtnClick();
+    void ReportToExcelBtnClick();
+    void VedomBtnClick();
+    void DayReportBtnClick();
     void WayGridDblClick(const QModelIndex &index);
     void WayGridContextMenu(const QPoint &globalPos);
 
     Database *m_db = nullptr;
     TAboutForm *m_about = nullptr;
+    TDayReportFormBtn *m_dayReport = nullptr;
     SignedInUser m_user;
     QList<QAction *> m_commands;
     QHash<QString, QAction *> m_byName;
