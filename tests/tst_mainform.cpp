@@ -14,6 +14,9 @@
 #include "testdatabase.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,7 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -1074,19 +1078,36 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("installed"); // in the per-user data folder, not beside the program
         QTest::newRow("PDF") << "ManualPdfBtn"
-                             << "Rovanex_инструкция.pdf";
+                             << "Rovanex_инструкция.pdf" << false;
         QTest::newRow("DOC") << "ManualDocBtn"
-                             << "Rovanex_инструкция.doc";
+                             << "Rovanex_инструкция.doc" << false;
+        QTest::newRow("PDF in the data folder") << "ManualPdfBtn"
+                                                << "Rovanex_инструкция.pdf" << true;
+        QTest::newRow("DOC in the data folder") << "ManualDocBtn"
+                                                << "Rovanex_инструкция.doc" << true;
     }
     void manuals()
     {
         QFETCH(QString, command);
         QFETCH(QString, file);
+        QFETCH(bool, installed);
+        QTemporaryDir data;
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        const QString there = data.filePath(QStringLiteral("Rovanex/") + file);
+        if (installed) {
+            QDir().mkpath(QFileInfo(there).absolutePath());
+            QFile f(there);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
         TMainForm form;
         form.command(command)->trigger();
-        QCOMPARE(m_prompt.opened, QStringList{Location::programDir() + u'/' + file});
-        // The file is missing here: the program says nothing about it.
+        qunsetenv("XDG_DATA_HOME");
+        // Not found anywhere: the name beside the program goes to the viewer, and the
+        // program says nothing about it.
+        QCOMPARE(m_prompt.opened,
+                 QStringList{installed ? there : Location::programDir() + u'/' + file});
         QVERIFY(m_prompt.messages.isEmpty());
     }
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -29,24 +30,34 @@ const bool kOffscreen = [] {
 const QString kNotFound = QStringLiteral("Не найден файл базы данных \"Rovanex.db\".\n"
                                          "Программа будет закрыта.");
 
-// A program folder, a per-user data folder and room for databases elsewhere.
+// A program folder, a per-user data folder, the per-user and system-wide settings
+// folders ({home}, {sys}: the environment points the desktop's folders there) and room
+// for databases elsewhere.
 struct Sandbox
 {
     QTemporaryDir root;
     QString prog() const { return root.filePath(QStringLiteral("program")); }
     QString user() const { return root.filePath(QStringLiteral("userdata")); }
+    QString home() const { return root.filePath(QStringLiteral("home-config")); }
+    QString sys() const { return root.filePath(QStringLiteral("etc-xdg")); }
     QString config() const { return prog() + QStringLiteral("/config.ini"); }
 
     Sandbox()
     {
         QDir().mkpath(prog());
         QDir().mkpath(user());
+        QDir().mkpath(home());
+        QDir().mkpath(sys());
+        qputenv("XDG_CONFIG_HOME", home().toUtf8());
+        qputenv("XDG_CONFIG_DIRS", sys().toUtf8());
     }
 
     QString expand(QString s) const
     {
         return s.replace(QStringLiteral("{prog}"), prog())
             .replace(QStringLiteral("{user}"), user())
+            .replace(QStringLiteral("{home}"), home())
+            .replace(QStringLiteral("{sys}"), sys())
             .replace(QStringLiteral("{root}"), root.path());
     }
 
@@ -174,6 +185,177 @@ private Q_SLOTS:
         // The search only reads.
         QCOMPARE(fileBytes(box.config()), configBefore);
         QCOMPARE(QFileInfo::exists(box.config()), !config.isEmpty());
+    }
+
+    // config.ini beside the program comes first, then the per-user settings folder,
+    // then the system-wide one; the first that exists is the one read.
+    void configOrder_data()
+    {
+        QTest::addColumn<QStringList>("configs"); // where a config.ini exists
+        QTest::addColumn<QString>("expected");
+        const QString prog = QStringLiteral("{prog}/config.ini");
+        const QString home = QStringLiteral("{home}/Rovanex/config.ini");
+        const QString sys = QStringLiteral("{sys}/Rovanex/config.ini");
+        QTest::newRow("system-wide only") << QStringList{sys} << sys;
+        QTest::newRow("per-user before system-wide") << QStringList{home, sys} << home;
+        QTest::newRow("beside the program before both") << QStringList{prog, home, sys} << prog;
+        QTest::newRow("beside the program before system-wide") << QStringList{prog, sys} << prog;
+        QTest::newRow("none: the default search") << QStringList{} << QString();
+    }
+
+    void configOrder()
+    {
+        QFETCH(QStringList, configs);
+        QFETCH(QString, expected);
+        Sandbox box;
+        // Each config.ini names a folder of its own, each holding a database.
+        for (const QString &c : configs) {
+            const QString folder = box.expand(QStringLiteral("{root}/db-") +
+                                              QString::number(qHash(c)) + u'/');
+            box.make(folder + QStringLiteral("Rovanex.db"));
+            box.make(c, (QStringLiteral("[Common]\nDataBasePath=") + folder + u'\n').toUtf8());
+        }
+        box.make(QStringLiteral("{user}/Rovanex/Rovanex.db"));
+
+        const Location::Result r = Location::find(box.prog(), box.user());
+        QCOMPARE(r.kind, Location::Result::Found);
+        if (expected.isEmpty()) {
+            QCOMPARE(Location::configPath(box.prog()), box.config());
+            QCOMPARE(r.path, box.expand(QStringLiteral("{user}/Rovanex/Rovanex.db")));
+        } else {
+            QCOMPARE(Location::configPath(box.prog()), box.expand(expected));
+            QCOMPARE(r.path, box.expand(QStringLiteral("{root}/db-") +
+                                        QString::number(qHash(expected)) + QStringLiteral("/Rovanex.db")));
+        }
+    }
+
+    // Settings go to the first place of that order this user may write; a folder in the
+    // way (or a settings folder that is a file) makes a place unwritable even for root.
+    void settingsWriteTarget_data()
+    {
+        QTest::addColumn<QStringList>("blocked"); // prog, home, sys
+        QTest::addColumn<bool>("readOnlyProgramFolder");
+        QTest::addColumn<QString>("expected"); // empty: nowhere
+        const QString home = QStringLiteral("{home}/Rovanex/config.ini");
+        const QString sys = QStringLiteral("{sys}/Rovanex/config.ini");
+        QTest::newRow("beside the program") << QStringList{} << false << QStringLiteral("{prog}/config.ini");
+        QTest::newRow("program folder taken: per-user, folder made")
+            << QStringList{QStringLiteral("prog")} << false << home;
+        QTest::newRow("program folder read-only: per-user")
+            << QStringList{} << true << home;
+        QTest::newRow("per-user settings folder is a file: system-wide")
+            << QStringList{QStringLiteral("prog"), QStringLiteral("home")} << false << sys;
+        QTest::newRow("nowhere") << QStringList{QStringLiteral("prog"), QStringLiteral("home"),
+                                                 QStringLiteral("sys")}
+                                 << false << QString();
+    }
+
+    void settingsWriteTarget()
+    {
+        QFETCH(QStringList, blocked);
+        QFETCH(bool, readOnlyProgramFolder);
+        QFETCH(QString, expected);
+        if (readOnlyProgramFolder && ::geteuid() == 0)
+            QSKIP("running as root, which writes any folder");
+        Sandbox box;
+        if (blocked.contains(QStringLiteral("prog")))
+            box.make(QStringLiteral("{prog}/config.ini/"));
+        if (blocked.contains(QStringLiteral("home"))) {
+            QDir(box.home()).removeRecursively();
+            box.make(QStringLiteral("{home}"), "not a folder");
+        }
+        if (blocked.contains(QStringLiteral("sys"))) {
+            QDir(box.sys()).removeRecursively();
+            box.make(QStringLiteral("{sys}"), "not a folder");
+        }
+        if (readOnlyProgramFolder)
+            QFile(box.prog()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString db = box.expand(QStringLiteral("{root}/Касса/Rovanex.db"));
+        box.make(QStringLiteral("{root}/Касса/Rovanex.db"));
+
+        QCOMPARE(Location::writableConfigPath(box.prog()), box.expand(expected));
+        const Location::Saved saved = Location::saveDatabasePath(box.prog(), db);
+        QFile(box.prog()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner);
+        if (expected.isEmpty()) {
+            QVERIFY(!saved.ok);
+            // Says which files it tried.
+            QVERIFY2(saved.message.contains(box.config()) &&
+                         saved.message.contains(box.expand(QStringLiteral("{sys}/Rovanex/config.ini"))),
+                     qPrintable(saved.message));
+            return;
+        }
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QCOMPARE(saved.path, box.expand(expected));
+        // What was written is what the next start reads, unless the file beside the
+        // program stands in front of it (here only a folder of that name).
+        if (!blocked.contains(QStringLiteral("prog"))) {
+            const Location::Result r = Location::find(box.prog(), box.user());
+            QCOMPARE(r.kind, Location::Result::Found);
+            QCOMPARE(r.path, db);
+        }
+    }
+
+    // Any path a folder may have comes back unchanged from the file settings are written
+    // to; other sections and keys of that file stay.
+    void savedPathRoundTrip_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("Cyrillic and spaces") << QStringLiteral("{root}/Автовокзал Север/");
+        QTest::newRow("comma") << QStringLiteral("{root}/Касса, резерв/");
+        QTest::newRow("semicolon") << QStringLiteral("{root}/Касса;2/");
+        QTest::newRow("hash") << QStringLiteral("{root}/Касса #2/");
+        QTest::newRow("quotes and equals") << QStringLiteral("{root}/\"Север\" = 1/");
+        QTest::newRow("backslash") << QStringLiteral("{root}/a\\b/");
+    }
+
+    void savedPathRoundTrip()
+    {
+        QFETCH(QString, folder);
+        Sandbox box;
+        box.make(folder);
+        box.make(folder + QStringLiteral("Rovanex.db"));
+        box.make(QStringLiteral("{prog}/config.ini"),
+                 "[Common]\nDataBasePath=/old/\nOther=1\n[Printer]\nName=Kassa\n");
+        const QString value = box.expand(folder);
+        const Location::Saved saved = Location::saveDatabasePath(box.prog(), value);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QCOMPARE(saved.path, box.config());
+
+        const Location::Result r = Location::find(box.prog(), box.user());
+        QCOMPARE(r.kind, Location::Result::Found);
+        QCOMPARE(r.path, value + QStringLiteral("Rovanex.db"));
+        QSettings ini(box.config(), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("Common/Other")).toString(), QStringLiteral("1"));
+        QCOMPARE(ini.value(QStringLiteral("Printer/Name")).toString(), QStringLiteral("Kassa"));
+    }
+
+    // List files and manuals: beside the program, then the per-user data folder, then
+    // the installation's shared folder (share/rovanex beside the program's bin folder).
+    void dataFileOrder_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("expected");
+        const QString beside = QStringLiteral("{prog}/Услуги.txt");
+        const QString user = QStringLiteral("{user}/Rovanex/Услуги.txt");
+        const QString shared = QStringLiteral("{root}/share/rovanex/Услуги.txt");
+        QTest::newRow("installed only") << QStringList{shared} << shared;
+        QTest::newRow("per-user before installed") << QStringList{shared, user} << user;
+        QTest::newRow("beside the program first") << QStringList{shared, user, beside} << beside;
+        QTest::newRow("a folder of that name is no file")
+            << QStringList{QStringLiteral("{prog}/Услуги.txt/"), shared} << shared;
+        QTest::newRow("nowhere") << QStringList{} << QString();
+    }
+
+    void dataFileOrder()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, expected);
+        Sandbox box;
+        for (const QString &p : present)
+            box.make(p, "Пенсия\n");
+        QCOMPARE(Location::findDataFile(QStringLiteral("Услуги.txt"), box.prog(), box.user()),
+                 box.expand(expected));
     }
 
     void unreadableConfig_data()

@@ -57,9 +57,105 @@ QString userDataDir()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+QStringList configFiles(const QString &programDir)
+{
+    const QString name = QStringLiteral("config.ini");
+    QStringList files{QDir(programDir).filePath(name)};
+    // The per-user folder first, then the system-wide ones; the environment's
+    // XDG_CONFIG_HOME and XDG_CONFIG_DIRS are honoured.
+    for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        files << QDir(dir).filePath(QStringLiteral("Rovanex/") + name);
+    files.removeDuplicates();
+    return files;
+}
+
 QString configPath(const QString &programDir)
 {
-    return QDir(programDir).filePath(QStringLiteral("config.ini"));
+    const QStringList files = configFiles(programDir);
+    for (const QString &f : files) {
+        if (QFileInfo::exists(f))
+            return f;
+    }
+    return files.first();
+}
+
+QString writableConfigPath(const QString &programDir)
+{
+    for (const QString &f : configFiles(programDir)) {
+        const QFileInfo info(f);
+        if (info.exists()) {
+            if (info.isFile() && info.isWritable())
+                return f;
+            continue;
+        }
+        // A missing file: its nearest existing folder decides whether it can be made.
+        QFileInfo dir(info.absolutePath());
+        while (!dir.exists() && !dir.isRoot())
+            dir.setFile(dir.absolutePath());
+        if (dir.isDir() && dir.isWritable())
+            return f;
+    }
+    return {};
+}
+
+Saved saveDatabasePath(const QString &programDir, const QString &value)
+{
+    Saved s;
+    s.path = writableConfigPath(programDir);
+    if (s.path.isEmpty()) {
+        QStringList places;
+        for (const QString &f : configFiles(programDir))
+            places << QDir::toNativeSeparators(f);
+        s.message = QStringLiteral("Не удаётся сохранить путь к базе данных: нет права записи ни в "
+                                   "один из файлов настроек:\n%1\nОбратитесь к администратору.")
+                        .arg(places.join(u'\n'));
+        return s;
+    }
+    const QString native = QDir::toNativeSeparators(s.path);
+    if (!QDir().mkpath(QFileInfo(s.path).absolutePath())) {
+        s.message = QStringLiteral("Не удаётся создать папку для файла настроек %1.\nПроверьте права "
+                                   "на папку.")
+                        .arg(native);
+        return s;
+    }
+    QSettings settings(s.path, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Common/DataBasePath"), value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        s.message = QStringLiteral("Не удаётся записать файл настроек %1.\nПроверьте права на файл "
+                                   "и место на диске.")
+                        .arg(native);
+        return s;
+    }
+    s.ok = true;
+    return s;
+}
+
+QStringList dataDirs(const QString &programDir, const QString &userDataDir)
+{
+    QStringList dirs{QDir::cleanPath(programDir)};
+    if (!userDataDir.isEmpty())
+        dirs << QDir(userDataDir).filePath(QStringLiteral("Rovanex"));
+    // The installation's shared folder, found from the program's own folder so that an
+    // unpacked or relocated installation finds its files as well.
+    dirs << QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(ROVANEX_SHARE_FROM_BIN)));
+    dirs.removeDuplicates();
+    return dirs;
+}
+
+QString findDataFile(const QString &name, const QString &programDir, const QString &userDataDir)
+{
+    for (const QString &dir : dataDirs(programDir, userDataDir)) {
+        const QString path = QDir(dir).filePath(name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+QString findDataFile(const QString &name)
+{
+    return findDataFile(name, programDir(), userDataDir());
 }
 
 QString notFoundMessage()

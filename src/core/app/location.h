@@ -1,8 +1,12 @@
 #pragma once
 // Where the database is: config.ini's [Common] DataBasePath (a file, a folder or a
 // postgresql:// URI), else the per-user data folder, else beside the program.
+// Where config.ini and the installed files (list files, manuals) are looked for, and
+// where settings are written: an installed program's folder (/usr/bin) holds neither,
+// so the per-user and system-wide folders of the desktop follow it.
 
 #include <QString>
+#include <QStringList>
 
 namespace Location {
 
@@ -11,7 +15,35 @@ inline constexpr char16_t kFileName[] = u"Rovanex.db";
 // The program's folder and the per-user data folder (~/.local/share).
 QString programDir();
 QString userDataDir();
+
+// Where config.ini is looked for, in this order: beside the program, the per-user
+// settings folder ($XDG_CONFIG_HOME, ~/.config) and the system-wide ones
+// ($XDG_CONFIG_DIRS, /etc/xdg), each with a "Rovanex" subfolder.
+QStringList configFiles(const QString &programDir);
+// The config.ini in force: the first of configFiles() that exists, else the one
+// beside the program.
 QString configPath(const QString &programDir);
+// Where settings are written: the first of configFiles() this user may write (an
+// existing writable file, or a missing one whose folder can be made and written).
+// Empty when there is none.
+QString writableConfigPath(const QString &programDir);
+
+struct Saved
+{
+    bool ok = false;
+    QString path;    // the file written (or, on failure, tried)
+    QString message; // on failure: what happened and what to do
+};
+// Stores [Common] DataBasePath in writableConfigPath(), making its folder when needed.
+Saved saveDatabasePath(const QString &programDir, const QString &value);
+
+// Where installed files (Документы.txt, Остановки.txt, Услуги.txt, the manuals) are
+// looked for, in this order: beside the program, the per-user data folder's "Rovanex"
+// subfolder, and the installation's shared folder (/usr/share/rovanex for /usr/bin).
+QStringList dataDirs(const QString &programDir, const QString &userDataDir);
+// The first existing file of that name in dataDirs(); empty when there is none.
+QString findDataFile(const QString &name, const QString &programDir, const QString &userDataDir);
+QString findDataFile(const QString &name);
 
 struct Result
 {

@@ -1,6 +1,7 @@
 #include "listfile.h"
 
-#include <QCoreApplication>
+#include "app/location.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,8 +103,11 @@ ListFile::Result ListFile::read(const QString &path)
     QFile f(path);
     if (!f.exists()) {
         r.error = QStringLiteral("Не найден файл списка «%1» (%2). Список останется пустым; "
-                                 "положите файл рядом с программой и перезапустите её.")
-                      .arg(name, QDir::toNativeSeparators(path));
+                                 "положите файл рядом с программой или в папку %3 и "
+                                 "перезапустите её.")
+                      .arg(name, QDir::toNativeSeparators(path),
+                           QDir::toNativeSeparators(Location::userDataDir() +
+                                                    QStringLiteral("/Rovanex")));
         return r;
     }
     if (!f.open(QIODevice::ReadOnly)) {
@@ -119,7 +123,12 @@ ListFile::Result ListFile::read(const QString &path)
 
 QString ListFile::find(const QString &fileName)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+    // Beside the program, the per-user data folder, the installation's shared folder.
+    const QString found = Location::findDataFile(fileName);
+    if (!found.isEmpty())
+        return found;
+    // Missing everywhere: the message names the first place it belongs.
+    return QDir(Location::programDir()).filePath(fileName);
 }
 
 QStringList ListFile::load(const QString &fileName)

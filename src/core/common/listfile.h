@@ -26,8 +26,9 @@ public:
     // Reads a list file by its path.
     static Result read(const QString &path);
 
-    // Where the list file of that name is looked for: beside the program. The search
-    // order lives here only, so further places are added in this one function.
+    // Where the list file of that name is: the first found of beside the program, the
+    // per-user data folder and the installation's shared folder (Location::findDataFile);
+    // beside the program when it is nowhere.
     static QString find(const QString &fileName);
 
     // Reads a list by file name from where find() points. A file that is missing or

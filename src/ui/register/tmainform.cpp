@@ -565,17 +565,29 @@ void TMainForm::RefreshBtnClick()
     fillList(m_filterApplied);
 }
 
-void TMainForm::ManualPdfBtnClick()
+namespace {
+
+// Beside the program after a build, in the shared folder after installation. A missing
+// manual is the viewer's business; the program says nothing.
+void openManual(const QString &name)
 {
     QApplication::processEvents();
-    // A missing manual is the viewer's business; the program says nothing.
-    Prompt::instance().openFile(Location::programDir() + QStringLiteral("/Rovanex_инструкция.pdf"));
+    QString path = Location::findDataFile(name);
+    if (path.isEmpty())
+        path = Location::programDir() + u'/' + name;
+    Prompt::instance().openFile(path);
+}
+
+} // namespace
+
+void TMainForm::ManualPdfBtnClick()
+{
+    openManual(QStringLiteral("Rovanex_инструкция.pdf"));
 }
 
 void TMainForm::ManualDocBtnClick()
 {
-    QApplication::processEvents();
-    Prompt::instance().openFile(Location::programDir() + QStringLiteral("/Rovanex_инструкция.doc"));
+    openManual(QStringLiteral("Rovanex_инструкция.doc"));
 }
 
 void TMainForm::AboutBtnClick()
