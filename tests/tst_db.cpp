@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -375,28 +376,193 @@ private Q_SLOTS:
                  1);
     }
 
-    void dayOfStoredMomentIsLocalDay()
+    // A day or a moment is stored in one form whichever C++ type carries it, so the
+    // day comparisons, plain equality and every reader agree.
+    void datesStoreInOneForm_data()
     {
-        TestDatabase t;
-        // Sold just after local midnight: in UTC that is still the day before.
+        QTest::addColumn<QVariant>("bound");
+        QTest::addColumn<QDateTime>("local");
         const QDate day(2025, 3, 1);
-        for (const QTime time : {QTime(0, 5), QTime(23, 55)}) {
-            Statement ins(t.db(),
-                          QStringLiteral("INSERT INTO Билеты (Рейс_ID, Место, Покупатель, Куплено) "
-                                         "VALUES (1, :Место, 'Иванов', :Куплено)"));
-            ins.bind(QStringLiteral("Место"), time.hour())
-                .bind(QStringLiteral("Куплено"), QDateTime(day, time))
-                .exec();
+        const QDateTime midnight(day, QTime(0, 0));
+        // Sold just after local midnight: in UTC that is still the day before.
+        const QDateTime early(day, QTime(0, 5));
+        const QDateTime late(day, QTime(23, 55, 30, 250));
+        QTest::newRow("QDate") << QVariant(day) << midnight;
+        QTest::newRow("local midnight") << QVariant(midnight) << midnight;
+        QTest::newRow("UTC midnight") << QVariant(midnight.toUTC()) << midnight;
+        QTest::newRow("local 00:05") << QVariant(early) << early;
+        QTest::newRow("UTC 00:05") << QVariant(early.toUTC()) << early;
+        QTest::newRow("+03:00 00:05") << QVariant(early.toOffsetFromUtc(3 * 3600)) << early;
+        QTest::newRow("UTC 23:55:30.250") << QVariant(late.toUTC()) << late;
+    }
+
+    void datesStoreInOneForm()
+    {
+        QFETCH(QVariant, bound);
+        QFETCH(QDateTime, local);
+        TestDatabase t;
+        const QDate day = local.date();
+        Statement ins(t.db(), QStringLiteral("INSERT INTO Билеты (Рейс_ID, Место, Покупатель, "
+                                             "Куплено) VALUES (1, :Место, 'Иванов', :Куплено)"));
+        ins.bind(QStringLiteral("Место"), 1).bind(QStringLiteral("Куплено"), bound).exec();
+        // Neighbours on the days around it.
+        ins.bind(QStringLiteral("Место"), 2)
+            .bind(QStringLiteral("Куплено"), QDateTime(day.addDays(-1), QTime(23, 59, 59)))
+            .exec();
+        ins.bind(QStringLiteral("Место"), 3).bind(QStringLiteral("Куплено"), day.addDays(1)).exec();
+
+        const Dialect &d = t.db().dialect();
+        const QString select = QStringLiteral("SELECT count(*) AS cnt FROM Билеты WHERE ");
+        const QString sameDay = d.sameDay(QStringLiteral("Куплено"), QStringLiteral(":День"));
+        const QString dateOf = d.dateOf(QStringLiteral("Куплено")) + QStringLiteral(" = ")
+                               + d.dateOf(QStringLiteral(":День"));
+        // The day given as a date, as a local moment of it and as a UTC moment of it.
+        for (const QVariant &dayValue :
+             {QVariant(day), QVariant(QDateTime(day, QTime(12, 0))),
+              QVariant(QDateTime(day, QTime(0, 30)).toUTC())}) {
+            const QList<QPair<QString, QVariant>> binds{{QStringLiteral("День"), dayValue}};
+            QCOMPARE(count(t.db(), select + sameDay, binds), 1);
+            QCOMPARE(count(t.db(), select + dateOf, binds), 1);
         }
-        QCOMPARE(
-            count(t.db(),
-                  QStringLiteral("SELECT count(*) AS cnt FROM Билеты WHERE date(Куплено) = :День"),
-                  {{QStringLiteral("День"), day}}),
-            2);
-        Statement q(t.db(), QStringLiteral("SELECT Куплено FROM Билеты ORDER BY Место"));
+        // Plain equality with the same moment in any form finds the row.
+        for (const QVariant &same : {QVariant(local), QVariant(local.toUTC())})
+            QCOMPARE(count(t.db(), select + QStringLiteral("Куплено = :Когда"),
+                           {{QStringLiteral("Когда"), same}}),
+                     1);
+        if (local.time() == QTime(0, 0))
+            QCOMPARE(count(t.db(), select + QStringLiteral("Куплено = :Когда"),
+                           {{QStringLiteral("Когда"), day}}),
+                     1);
+
+        // Read back as the same local moment, by dateTime() and by the list's text.
+        Statement q(t.db(), QStringLiteral("SELECT Куплено, %1 AS Текст FROM Билеты WHERE Место = 1")
+                                .arg(d.localDateTimeText(QStringLiteral("Куплено"))));
         q.exec();
         QVERIFY(q.next());
-        QCOMPARE(q.dateTime(QStringLiteral("Куплено")), QDateTime(day, QTime(0, 5)));
+        const QDateTime read = q.dateTime(QStringLiteral("Куплено"));
+        QCOMPARE(read, local);
+        QCOMPARE(read.timeSpec(), Qt::LocalTime);
+        QCOMPARE(read.time(), local.time());
+        QCOMPARE(q.text(QStringLiteral("Текст")).left(19),
+                 local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    }
+
+    void timesOfDayReadBack_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("midnight") << QTime(0, 0);
+        QTest::newRow("06:40") << QTime(6, 40);
+        QTest::newRow("12:05:30") << QTime(12, 5, 30);
+        QTest::newRow("23:59") << QTime(23, 59);
+    }
+
+    void timesOfDayReadBack()
+    {
+        QFETCH(QTime, time);
+        TestDatabase t;
+        Statement ins(t.db(), QStringLiteral("INSERT INTO Расписание (День, ВремяОтправления, "
+                                             "Отправление) VALUES (0, :Время, :Откуда)"));
+        ins.bindTime(QStringLiteral("Время"), time).bind(QStringLiteral("Откуда"), QStringLiteral("Тула")).exec();
+        // Two more around it, to see the order by time of day.
+        ins.bind(QStringLiteral("Время"), QTime(10, 0)).bind(QStringLiteral("Откуда"), QStringLiteral("Орёл")).exec();
+        ins.bindTime(QStringLiteral("Время"), QTime(3, 0)).bind(QStringLiteral("Откуда"), QStringLiteral("Калуга")).exec();
+        Statement q(t.db(), QStringLiteral("SELECT Отправление, ВремяОтправления FROM Расписание "
+                                           "ORDER BY %1, ID")
+                                .arg(t.db().dialect().timeOfDayOf(QStringLiteral("ВремяОтправления"))));
+        q.exec();
+        QList<QTime> times;
+        while (q.next()) {
+            times << q.time(QStringLiteral("ВремяОтправления"));
+            QVERIFY(q.dateTime(QStringLiteral("ВремяОтправления")).isValid());
+            if (q.text(QStringLiteral("Отправление")) == QStringLiteral("Тула"))
+                QCOMPARE(times.last(), time);
+        }
+        QList<QTime> sorted{time, QTime(10, 0), QTime(3, 0)};
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(times, sorted);
+    }
+
+    void demoTimetableHasTimesOfDay()
+    {
+        TestDatabase t(true);
+        Statement q(t.db(), QStringLiteral("SELECT ВремяОтправления FROM Расписание"));
+        q.exec();
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const QTime time = q.time(QStringLiteral("ВремяОтправления"));
+            QVERIFY(time.isValid());
+            QCOMPARE(time.second(), 0);
+            QCOMPARE(q.dateTime(QStringLiteral("ВремяОтправления")).time(), time);
+        }
+        QVERIFY(rows > 0);
+    }
+
+    // Columns take Null unless they are the kept counts; a Null reads as False.
+    void columnsTakeNull_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("others");
+        QTest::newRow("Билеты.Предварит") << "Билеты" << "Предварит" << "Место";
+        QTest::newRow("Полномочия.Изменение") << "Полномочия" << "Изменение" << "Поле";
+        QTest::newRow("Полномочия.Чтение") << "Полномочия" << "Чтение" << "Поле";
+        QTest::newRow("Рейсы.Архив") << "Рейсы" << "Архив" << "НазвРейса";
+        QTest::newRow("ТочкиПродаж.Умолчание") << "ТочкиПродаж" << "Умолчание" << "Точка";
+        QTest::newRow("Расходы.Активно") << "Расходы" << "Активно" << "Расход";
+    }
+
+    void columnsTakeNull()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, others);
+        TestDatabase t;
+        Statement ins(t.db(), QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:Значение, :Другое)")
+                                  .arg(table, column, others));
+        ins.bind(QStringLiteral("Значение"), QVariant())
+            .bind(QStringLiteral("Другое"), QVariant(QStringLiteral("7")))
+            .exec();
+        Statement q(t.db(), QStringLiteral("SELECT %1 FROM %2 WHERE ID = :ID").arg(column, table));
+        q.bind(QStringLiteral("ID"), lastId(t.db(), table)).exec();
+        QVERIFY(q.next());
+        QVERIFY(q.value(column).isNull());
+        QCOMPARE(q.boolean(column), false);
+    }
+
+    // Rows copied with their IDs (an import, the demo) must not make the next ordinary
+    // insert collide.
+    void explicitIdsDoNotBlockNewRows()
+    {
+        TestDatabase t;
+        t.db().execRaw(QStringLiteral("INSERT INTO ТС (ID, ТипТС, Мест, БезМест) VALUES (40, 'ПАЗ', 25, 5)"));
+        t.db().execRaw(QStringLiteral("INSERT INTO ТС (ID, ТипТС, Мест, БезМест) VALUES (1, 'ЛиАЗ', 25, 5)"));
+        t.db().advanceIdentity(QStringLiteral("ТС"));
+        t.db().execRaw(QStringLiteral("INSERT INTO ТС (ТипТС, Мест, БезМест) VALUES ('Икарус', 45, 5)"));
+        QCOMPARE(lastId(t.db(), QStringLiteral("ТС")), 41);
+        // An empty table starts from 1 again.
+        t.db().advanceIdentity(QStringLiteral("Клиенты"));
+        t.db().execRaw(QStringLiteral("INSERT INTO Клиенты (Клиент) VALUES ('Портос')"));
+        QCOMPARE(lastId(t.db(), QStringLiteral("Клиенты")), 1);
+    }
+
+    // A long read that fails after it was prepared leaves no statement open: the
+    // connection still closes cleanly.
+    void failedStreamingReadLeavesConnectionClosable()
+    {
+        TestDatabase t;
+        auto other = t.openAnother();
+        try {
+            Statement q(*other, QStringLiteral("INSERT INTO Константы (Константа, Значение) "
+                                               "VALUES (:Константа, '1')"));
+            q.bind(QStringLiteral("Константа"), QStringLiteral("Рейс")).execStreaming();
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::UniqueViolation);
+        }
+        other->connection().close();
+        QVERIFY2(!other->connection().lastError().isValid(),
+                 qPrintable(other->connection().lastError().text()));
     }
 
     void idsGrowAndAreNotReused()

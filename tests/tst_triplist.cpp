@@ -283,6 +283,55 @@ private Q_SLOTS:
         QVERIFY(!findRow(TripList::load(db, TripList::unfiltered()), a));
     }
 
+    // Another tool's SQL that replaces a ticket row in one statement: the replaced row
+    // leaves the counts of its trip too.
+    void countsHoldWhenRowsAreReplaced_data()
+    {
+        QTest::addColumn<QString>("sql");
+        const bool server = TestDatabase::engine() == TestDatabase::Postgres;
+        if (server) {
+            QTest::newRow("insert on conflict update")
+                << "INSERT INTO Билеты (Рейс_ID, Место, Покупатель) VALUES (:A, 1, '') "
+                   "ON CONFLICT (Рейс_ID, Место) DO UPDATE SET Покупатель = EXCLUDED.Покупатель, "
+                   "Куплено = NULL";
+            return;
+        }
+        QTest::newRow("insert or replace, same place")
+            << "INSERT OR REPLACE INTO Билеты (Рейс_ID, Место, Покупатель) VALUES (:A, 1, 'Новый')";
+        QTest::newRow("replace, same ID on another trip")
+            << "REPLACE INTO Билеты (ID, Рейс_ID, Место, Покупатель) VALUES (:T, :B, 9, 'Новый')";
+        QTest::newRow("update or replace onto a taken place")
+            << "UPDATE OR REPLACE Билеты SET Место = 1 WHERE Рейс_ID = :A AND Место = 2";
+        QTest::newRow("update or replace onto another trip's place")
+            << "UPDATE OR REPLACE Билеты SET Рейс_ID = :B WHERE Рейс_ID = :A AND Место = 1";
+        QTest::newRow("insert or ignore")
+            << "INSERT OR IGNORE INTO Билеты (Рейс_ID, Место, Покупатель) VALUES (:A, 1, 'Новый')";
+    }
+
+    void countsHoldWhenRowsAreReplaced()
+    {
+        QFETCH(QString, sql);
+        TestDatabase t;
+        Database &db = t.db();
+        const Fleet f(db);
+        const int a = addTrip(db, f.trip());
+        const int b = addTrip(db, f.trip());
+        const int first = addTicket(db, a, 1, QStringLiteral("Иванов"), day(3));
+        addTicket(db, a, 2, QStringLiteral("Петров"), QVariant());
+        addTicket(db, b, 1, QStringLiteral("Сидоров"), day(3));
+        Statement q(db, sql);
+        for (const auto &[name, value] : {std::pair{QStringLiteral("A"), a}, {QStringLiteral("B"), b},
+                                          {QStringLiteral("T"), first}}) {
+            if (sql.contains(u':' + name))
+                q.bind(name, value);
+        }
+        q.exec();
+        verifyCounts(db, {a, b}, "after the statement");
+        // The next ordinary write keeps them right too.
+        addTicket(db, a, 5, QStringLiteral("Орлова"), day(4));
+        verifyCounts(db, {a, b}, "after the next insert");
+    }
+
     void deleteTripKeepsReturnsAndExpenses()
     {
         TestDatabase t;
@@ -360,6 +409,10 @@ private Q_SLOTS:
 
         Statement q(db, QStringLiteral("UPDATE Рейсы SET Архив = TRUE WHERE ID = :ID"));
         q.bind(QStringLiteral("ID"), archived).exec();
+
+        // A Null flag reads as "not archived".
+        Statement null(db, QStringLiteral("UPDATE Рейсы SET Архив = :Архив WHERE ID = :ID"));
+        null.bind(QStringLiteral("Архив"), QVariant()).bind(QStringLiteral("ID"), last).exec();
 
         const std::vector<TripRow> rows = TripList::load(db, TripList::unfiltered());
         QCOMPARE(rows.size(), size_t(2));

@@ -3,7 +3,11 @@
 #include "dberror.h"
 #include "statement.h"
 
+#include <algorithm>
+
 #include <QAtomicInt>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -129,11 +133,16 @@ QString Database::displayLocation() const
     return url.toString();
 }
 
+DbError Database::error(const QSqlError &e) const
+{
+    return DbError(errorText(e), m_dialect->errorKind(e));
+}
+
 void Database::execRaw(const QString &sql)
 {
     QSqlQuery q(m_db);
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()));
+        throw error(q.lastError());
 }
 
 bool Database::tableExists(const QString &name)
@@ -144,15 +153,103 @@ bool Database::tableExists(const QString &name)
     return q.next() && q.integer(QStringLiteral("cnt")) > 0;
 }
 
+namespace {
+
+QString savepointName(int depth) { return QStringLiteral("rovanex_%1").arg(depth); }
+
+} // namespace
+
 void Database::begin()
 {
-    execRaw(m_dialect->beginTransaction());
+    execRaw(m_depth == 0 ? m_dialect->beginTransaction()
+                         : QStringLiteral("SAVEPOINT ") + savepointName(m_depth));
+    ++m_depth;
 }
 
-void Database::commit() { execRaw(QStringLiteral("COMMIT")); }
+void Database::commit()
+{
+    if (m_depth <= 0)
+        throw DbError(QStringLiteral("Попытка завершить транзакцию, которая не начата."));
+    // On failure the level stays open; the Transaction's rollback closes it.
+    execRaw(m_depth == 1 ? QStringLiteral("COMMIT")
+                         : QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_depth - 1));
+    --m_depth;
+}
 
 void Database::rollback() noexcept
 {
+    if (m_depth <= 0)
+        return;
+    --m_depth;
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("ROLLBACK"));
+    if (m_depth == 0) {
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        // Undo the inner part and drop the savepoint; the outer transaction goes on
+        // (on PostgreSQL this also clears the failed state an error left behind).
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(m_depth));
+        q.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_depth));
+    }
+}
+
+void Database::waitBeforeRetry(int attempt)
+{
+    // A little longer each time, and never in step with the other loser.
+    QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(20 * attempt));
+}
+
+qint64 Database::nextCounter(const QString &key)
+{
+    {
+        Statement next(*this, m_dialect->nextCounterStatement());
+        next.bind(QStringLiteral("Константа"), key).exec();
+        if (next.next()) {
+            bool ok = false;
+            const qint64 value = next.text(QStringLiteral("Значение")).toLongLong(&ok);
+            if (ok)
+                return value;
+        }
+    }
+    // Nothing was advanced: say why.
+    Statement q(*this, QStringLiteral("SELECT Значение FROM Константы WHERE Константа = :Константа"));
+    q.bind(QStringLiteral("Константа"), key).exec();
+    if (!q.next())
+        throw DbError(QStringLiteral("В таблице Константы нет строки «%1», и следующий номер не "
+                                     "может быть выдан. Обратитесь к администратору базы данных.")
+                          .arg(key));
+    const QString stored = q.text(QStringLiteral("Значение"));
+    const QString digits = stored.trimmed();
+    bool allDigits = !digits.isEmpty();
+    for (QChar c : digits)
+        allDigits = allDigits && c >= u'0' && c <= u'9';
+    if (allDigits)
+        throw DbError(QStringLiteral("Счётчик «%1» в таблице Константы достиг наибольшего "
+                                     "значения (%2), и следующий номер не может быть выдан. "
+                                     "Обратитесь к администратору базы данных.")
+                          .arg(key, digits));
+    throw DbError(QStringLiteral("Счётчик «%1» в таблице Константы хранит «%2», а не целое "
+                                 "неотрицательное число, и следующий номер не выдан. Исправьте "
+                                 "значение в базе данных.")
+                      .arg(key, stored));
+}
+
+void Database::lockTrips(QList<int> tripIds)
+{
+    if (m_depth == 0)
+        throw DbError(QStringLiteral("Рейсы блокируются только внутри транзакции."));
+    const QString sql = m_dialect->lockTripStatement();
+    if (sql.isEmpty())
+        return;
+    std::sort(tripIds.begin(), tripIds.end());
+    tripIds.erase(std::unique(tripIds.begin(), tripIds.end()), tripIds.end());
+    Statement lock(*this, sql);
+    for (int id : std::as_const(tripIds))
+        lock.bind(QStringLiteral("ID"), id).exec();
+}
+
+void Database::advanceIdentity(const QString &table)
+{
+    const QString sql = m_dialect->advanceIdentityStatement(table);
+    if (!sql.isEmpty())
+        execRaw(sql);
 }

@@ -2,11 +2,15 @@
 // The one connection of a run. A location is either an SQLite file path or a
 // postgresql:// URI; the dialect of the engine is chosen here and nowhere else.
 
+#include "dberror.h"
 #include "dialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QList>
 #include <QString>
 #include <memory>
+#include <type_traits>
 
 class Database
 {
@@ -33,9 +37,18 @@ public:
     void execRaw(const QString &sql);
     bool tableExists(const QString &name);
 
+    // The error for a failed Qt SQL call: the engine's text and its kind.
+    DbError error(const QSqlError &e) const;
+
+    // Transactions nest: the outermost begin() starts a transaction (on SQLite with
+    // BEGIN IMMEDIATE, so a writer holds the file's write lock from its first statement);
+    // an inner begin() sets a savepoint. An inner commit() releases its savepoint and
+    // an inner rollback() undoes only the inner part; nothing is committed until the
+    // outermost commit(). The same on both engines.
     void begin();
     void commit();
     void rollback() noexcept;
+    int transactionDepth() const { return m_depth; }
 
     // Rolls back unless committed: a write that fails halfway leaves nothing behind.
     class Transaction
@@ -47,6 +60,8 @@ public:
             if (!m_done)
                 m_db.rollback();
         }
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
         void commit()
         {
             m_db.commit();
@@ -58,12 +73,62 @@ public:
         bool m_done = false;
     };
 
+    // Runs `work` in a transaction and commits. When the engine picks this transaction
+    // to lose a deadlock or a serialization conflict, everything is rolled back and
+    // `work` runs again from the start, a few times after short waits; only when the
+    // tries run out does the DbError reach the caller. `work` must therefore keep its
+    // results in variables it sets afresh on each run. Inside an outer transaction it
+    // runs once in a savepoint: the outermost transaction owns the retry.
+    // Returns what `work` returns.
+    template <class F>
+    auto runTransaction(F &&work) -> decltype(work())
+    {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                Transaction tx(*this);
+                if constexpr (std::is_void_v<decltype(work())>) {
+                    work();
+                    tx.commit();
+                    return;
+                } else {
+                    auto result = work();
+                    tx.commit();
+                    return result;
+                }
+            } catch (const DbError &e) {
+                if (m_depth > 0 || e.kind() != DbError::Deadlock || attempt >= kTransactionAttempts)
+                    throw;
+            }
+            waitBeforeRetry(attempt);
+        }
+    }
+
+    // The next value of a Константы counter ('НомерБилета', 'Рейс'): the stored number
+    // plus one, taken and written in one statement, so two workstations never get the
+    // same value. Throws DbError when the row is missing, its text is not a whole
+    // number, or the next value would not fit; the stored value then stays as it is.
+    qint64 nextCounter(const QString &key);
+
+    // "Check that the seat is free, then write": call inside a transaction before the
+    // check. The trip rows are locked in ascending ID order until the transaction ends,
+    // so another workstation's sale on these trips waits for this one. (PostgreSQL locks
+    // the rows; on SQLite the write transaction already excludes every other writer.)
+    // The unique index on Билеты (Рейс_ID, Место) stays the last guard either way.
+    void lockTrips(QList<int> tripIds);
+
+    // After rows were written with explicit IDs (copied from elsewhere), moves the
+    // table's key counter past them so that the next ordinary insert gets a new ID.
+    void advanceIdentity(const QString &table);
+
 private:
     Database(const QString &location, std::unique_ptr<Dialect> dialect);
     void connect();
+    static void waitBeforeRetry(int attempt);
+    static constexpr int kTransactionAttempts = 5;
 
     QString m_location;
     QString m_connectionName;
     std::unique_ptr<Dialect> m_dialect;
     QSqlDatabase m_db;
+    int m_depth = 0; // open transaction levels: 1 the transaction, more for savepoints
 };

@@ -1,6 +1,8 @@
 #pragma once
 // One exception type for every engine failure, carrying the engine's own text, so
 // the application's general handler can show it and the command ends where it failed.
+// The kind, read from the engine's error code, lets the core decide what may be
+// retried (a lost deadlock) and what a person must be told.
 
 #include <QString>
 #include <stdexcept>
@@ -8,12 +10,24 @@
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
+    enum Kind {
+        Other,
+        UniqueViolation, // a unique index refused a second row (a seat sold twice)
+        Deadlock,        // the engine chose this transaction to lose a deadlock or a
+                         // serialization conflict: running it again may succeed
+        Busy,            // SQLite: another connection holds the file's lock
+        ConnectionLost,  // the connection to the server broke
+        Timeout,         // a statement or a lock wait ran out of time
+    };
+
+    explicit DbError(const QString &message, Kind kind = Other)
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind)
     {
     }
     QString message() const { return m_message; }
+    Kind kind() const { return m_kind; }
 
 private:
     QString m_message;
+    Kind m_kind;
 };

@@ -56,8 +56,12 @@ public:
     int insert(const QString &sql, const QList<QPair<QString, QVariant>> &values)
     {
         Statement q(m_db, sql);
-        for (const auto &[name, value] : values)
-            q.bind(name, value);
+        for (const auto &[name, value] : values) {
+            if (value.metaType().id() == QMetaType::QTime)
+                q.bindTime(name, value.toTime()); // a timetable's time of day
+            else
+                q.bind(name, value);
+        }
         q.exec();
         return newestId(m_db, sql.section(u' ', 2, 2));
     }
@@ -88,13 +92,14 @@ void write(Database &db)
         {u"Икарус 250", u"В321АА 71", ikarus, u"Зайцев Михаил Юрьевич", u"+7 915 555-90-01"},
     };
     QList<QPair<int, int>> vehicleDrivers; // vehicle, driver
+    QHash<int, int> typeOfVehicle;
     for (const V &v : vehicles) {
         const int id = w.insert(vehicleSql, {{QStringLiteral("Марка"), QString::fromUtf16(v.make)}, {QStringLiteral("Номер"), QString::fromUtf16(v.plate)}, {QStringLiteral("ТС_ID"), v.type}, {QStringLiteral("Описание"), QStringLiteral("Рабочий автобус парка")}});
         const int driver = w.insert(QStringLiteral("INSERT INTO Водители (Транспорт_ID, Водитель, Связь) VALUES (:Транспорт_ID, :Водитель, :Связь)"),
                                     {{QStringLiteral("Транспорт_ID"), id}, {QStringLiteral("Водитель"), QString::fromUtf16(v.driver)}, {QStringLiteral("Связь"), QString::fromUtf16(v.phone)}});
         vehicleDrivers.append({id, driver});
+        typeOfVehicle.insert(id, v.type);
     }
-    QHash<int, int> typeOfVehicle{{1, ikarus}, {2, paz}, {3, sprinter}, {4, ikarus}};
     QHash<int, int> seatsOfType{{ikarus, 45}, {paz, 25}, {sprinter, 18}};
 
     const QString pointSql = QStringLiteral("INSERT INTO ТочкиПродаж (Точка, Умолчание) VALUES (:Точка, :Умолчание)");
@@ -109,7 +114,7 @@ void write(Database &db)
         const Route &r = kRoutes[i];
         const int vehicle = vehicleDrivers.at(i % vehicleDrivers.size()).first;
         timetableIds << w.insert(timetableSql, {{QStringLiteral("День"), i % 3 == 0 ? 0 : (i % 7) + 1},
-                                                {QStringLiteral("ВремяОтправления"), QDateTime(QDate(1899, 12, 30), QTime(r.hour, r.minute))},
+                                                {QStringLiteral("ВремяОтправления"), QTime(r.hour, r.minute)},
                                                 {QStringLiteral("Отправление"), QString::fromUtf16(r.from)},
                                                 {QStringLiteral("Назначение"), QString::fromUtf16(r.to)},
                                                 {QStringLiteral("DefНазвРейс"), QString::fromUtf16(r.name)},

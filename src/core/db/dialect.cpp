@@ -22,3 +22,15 @@ std::unique_ptr<RowCursor> Dialect::openCursor(QSqlDatabase &, const QString &,
 {
     return nullptr;
 }
+
+QString Dialect::counterStatement(const QString &increment, const QString &digitsOnly)
+{
+    // Only a number whose successor still fits in 64 bits is advanced: a counter never
+    // wraps or restarts. Leading zeros do not count towards the 19 digits.
+    const QString value = QStringLiteral("trim(Значение)");
+    const QString significant = QStringLiteral("ltrim(trim(Значение), '0')");
+    return QStringLiteral("UPDATE Константы SET Значение = %1 WHERE Константа = :Константа "
+                          "AND %2 <> '' AND %3 AND (length(%4) < 19 OR (length(%4) = 19 "
+                          "AND %4 < '9223372036854775807')) RETURNING Значение")
+        .arg(increment.arg(value), value, digitsOnly.arg(value), significant);
+}

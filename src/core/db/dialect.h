@@ -3,12 +3,15 @@
 // column types, defaults, connection set-up and the count triggers. Nothing outside
 // the dialects asks which engine runs.
 
+#include "dberror.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <memory>
 
 class QSqlDatabase;
+class QSqlError;
 class RowCursor;
 
 class Dialect
@@ -34,6 +37,16 @@ public:
     // read many moments and split the text themselves.
     virtual QString localDateTimeText(const QString &column) const { return column; }
 
+    // Dates. Every date-time is stored in one form per engine (see Statement::bind), so
+    // these compare exactly. `column` and `param` are SQL fragments; a :Name in `param`
+    // may be bound to a QDate or a QDateTime alike.
+    // The local day of a stored moment, comparable with another dateOf().
+    virtual QString dateOf(const QString &column) const = 0;
+    // The local time of day of a stored moment, for ordering (a timetable by departure).
+    virtual QString timeOfDayOf(const QString &column) const = 0;
+    // The moment lies on the local day of `param`. Uses an index on `column`.
+    virtual QString sameDay(const QString &column, const QString &param) const = 0;
+
     // Case-insensitive comparisons, Cyrillic included. `column` and `param` are SQL
     // fragments (a column name and a ":Name" placeholder).
     QString equalsIgnoringCase(const QString &column, const QString &param) const;
@@ -58,9 +71,30 @@ public:
 
     virtual QString beginTransaction() const { return QStringLiteral("BEGIN"); }
 
+    // The kind of an engine error, from its code (SQLSTATE, SQLite's extended code).
+    virtual DbError::Kind errorKind(const QSqlError &e) const = 0;
+
+    // Takes the next value of a Константы counter in one statement: binds :Константа,
+    // returns one row (column Значение, the new value) only when the stored text was a
+    // number that can grow by one; no row otherwise, and nothing changed.
+    virtual QString nextCounterStatement() const = 0;
+
+    // Locks one trip row until the transaction ends (binds :ID), or empty where the
+    // write transaction itself excludes every other writer.
+    virtual QString lockTripStatement() const = 0;
+
+    // Moves a table's key counter past the largest ID present, after rows were copied
+    // with their IDs; empty where the engine does it by itself.
+    virtual QString advanceIdentityStatement(const QString &table) const = 0;
+
     // True when a table of this name exists in the connected database.
     virtual QString tableExistsQuery() const = 0; // binds :Имя
 
     static std::unique_ptr<Dialect> sqlite();
     static std::unique_ptr<Dialect> postgres();
+
+protected:
+    // The statement of nextCounterStatement(). `increment` makes the new value's text
+    // from the trimmed stored text (%1); `digitsOnly` tests that %1 holds digits only.
+    static QString counterStatement(const QString &increment, const QString &digitsOnly);
 };

@@ -64,17 +64,38 @@ public:
         return {
             QStringLiteral(
                 "CREATE FUNCTION Рейсы_пересчёт() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                "DECLARE\n"
+                "  old_occupied integer := 0; old_sold integer := 0;\n"
+                "  new_occupied integer := 0; new_sold integer := 0;\n"
                 "BEGIN\n"
                 "  IF TG_OP IN ('UPDATE', 'DELETE') THEN\n"
-                "    UPDATE Рейсы SET\n"
-                "      Занято = Занято - (CASE WHEN OLD.Покупатель <> '' THEN 1 ELSE 0 END),\n"
-                "      Продано = Продано - (CASE WHEN OLD.Куплено IS NOT NULL THEN 1 ELSE 0 END)\n"
-                "    WHERE ID = OLD.Рейс_ID;\n"
+                "    old_occupied := CASE WHEN OLD.Покупатель <> '' THEN 1 ELSE 0 END;\n"
+                "    old_sold := CASE WHEN OLD.Куплено IS NOT NULL THEN 1 ELSE 0 END;\n"
                 "  END IF;\n"
                 "  IF TG_OP IN ('INSERT', 'UPDATE') THEN\n"
-                "    UPDATE Рейсы SET\n"
-                "      Занято = Занято + (CASE WHEN NEW.Покупатель <> '' THEN 1 ELSE 0 END),\n"
-                "      Продано = Продано + (CASE WHEN NEW.Куплено IS NOT NULL THEN 1 ELSE 0 END)\n"
+                "    new_occupied := CASE WHEN NEW.Покупатель <> '' THEN 1 ELSE 0 END;\n"
+                "    new_sold := CASE WHEN NEW.Куплено IS NOT NULL THEN 1 ELSE 0 END;\n"
+                "  END IF;\n"
+                "  IF TG_OP = 'UPDATE' AND OLD.Рейс_ID IS NOT DISTINCT FROM NEW.Рейс_ID THEN\n"
+                "    IF new_occupied <> old_occupied OR new_sold <> old_sold THEN\n"
+                "      UPDATE Рейсы SET Занято = Занято + new_occupied - old_occupied,\n"
+                "        Продано = Продано + new_sold - old_sold WHERE ID = NEW.Рейс_ID;\n"
+                "    END IF;\n"
+                "    RETURN NULL;\n"
+                "  END IF;\n"
+                // A ticket moved between two trips: both trip rows are taken in ID order,
+                // so two workstations moving tickets in opposite directions wait for each
+                // other instead of deadlocking.
+                "  IF TG_OP = 'UPDATE' THEN\n"
+                "    PERFORM 1 FROM Рейсы WHERE ID IN (OLD.Рейс_ID, NEW.Рейс_ID)\n"
+                "      ORDER BY ID FOR NO KEY UPDATE;\n"
+                "  END IF;\n"
+                "  IF old_occupied + old_sold > 0 THEN\n"
+                "    UPDATE Рейсы SET Занято = Занято - old_occupied, Продано = Продано - old_sold\n"
+                "    WHERE ID = OLD.Рейс_ID;\n"
+                "  END IF;\n"
+                "  IF new_occupied + new_sold > 0 THEN\n"
+                "    UPDATE Рейсы SET Занято = Занято + new_occupied, Продано = Продано + new_sold\n"
                 "    WHERE ID = NEW.Рейс_ID;\n"
                 "  END IF;\n"
                 "  RETURN NULL;\n"
@@ -94,6 +115,59 @@ public:
             QStringLiteral("CREATE TRIGGER Рейсы_счёт_вставка AFTER INSERT ON Рейсы "
                            "FOR EACH ROW EXECUTE FUNCTION Рейсы_начальный_счёт()"),
         };
+    }
+
+    // Moments are TIMESTAMPTZ; casts work in the session's zone, the workstation's.
+    QString dateOf(const QString &column) const override
+    {
+        return QStringLiteral("CAST(%1 AS DATE)").arg(column);
+    }
+    QString timeOfDayOf(const QString &column) const override
+    {
+        return QStringLiteral("CAST(%1 AS TIME)").arg(column);
+    }
+    QString sameDay(const QString &column, const QString &param) const override
+    {
+        return QStringLiteral("(%1 >= CAST(%2 AS DATE) AND %1 < CAST(%2 AS DATE) + 1)")
+            .arg(column, param);
+    }
+
+    DbError::Kind errorKind(const QSqlError &e) const override
+    {
+        const QString state = e.nativeErrorCode();
+        if (state == QLatin1String("23505"))
+            return DbError::UniqueViolation;
+        if (state == QLatin1String("40P01") || state == QLatin1String("40001"))
+            return DbError::Deadlock;
+        // statement_timeout, lock_timeout
+        if (state == QLatin1String("57014") || state == QLatin1String("55P03"))
+            return DbError::Timeout;
+        // connection exceptions, and the server shutting the session down
+        if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+            || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+            return DbError::ConnectionLost;
+        if (state.isEmpty() && e.type() == QSqlError::ConnectionError)
+            return DbError::ConnectionLost;
+        return DbError::Other;
+    }
+
+    QString nextCounterStatement() const override
+    {
+        return counterStatement(QStringLiteral("CAST(CAST(%1 AS BIGINT) + 1 AS TEXT)"),
+                                QStringLiteral("%1 ~ '^[0-9]+$'"));
+    }
+
+    QString lockTripStatement() const override
+    {
+        return QStringLiteral("SELECT ID FROM Рейсы WHERE ID = :ID FOR UPDATE");
+    }
+
+    // An identity column does not notice IDs written explicitly.
+    QString advanceIdentityStatement(const QString &table) const override
+    {
+        return QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), "
+                              "COALESCE(max(ID), 0) + 1, false) FROM %1")
+            .arg(table);
     }
 
     // In the session's zone, which is the workstation's (see prepareConnection).

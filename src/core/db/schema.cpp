@@ -17,6 +17,7 @@ struct Column
     const char16_t *name;
     enum Kind { Id, Integer, Number, Boolean, DateTime, Text } kind;
     const char *defaultValue = nullptr; // TRUE, FALSE, NOW or a literal
+    bool notNull = false; // columns are nullable unless they are our own kept counts
 };
 
 struct Table
@@ -46,8 +47,8 @@ const std::initializer_list<Table> &tables()
           {u"Архив", K::Boolean, "FALSE"},
           {u"Создано", K::DateTime, "NOW"},
           // Seat counts kept current by triggers on Билеты (see the dialects).
-          {u"Занято", K::Integer, "0"},
-          {u"Продано", K::Integer, "0"}},
+          {u"Занято", K::Integer, "0", true},
+          {u"Продано", K::Integer, "0", true}},
          // No index on Архив: nearly every trip is active, and with one the engine walks
          // the index and seeks each row instead of reading the table in order.
          {u"Расписание_ID", u"ДатаВремя", u"TC_ID", u"Транспорт_ID", u"Водитель_ID", u"Автор_ID",
@@ -63,13 +64,14 @@ const std::initializer_list<Table> &tables()
           {u"Стоимость", K::Number},
           {u"N_Багаж_Билет", K::Text},
           {u"Багаж", K::Number},
-          {u"Предварит", K::Boolean, "FALSE"},
+          {u"Предварит", K::Boolean},
           {u"Куплено", K::DateTime},
           {u"Примечание", K::Text},
           {u"DR", K::Text},
           {u"DOC", K::Text},
           {u"DocNum", K::Text}},
-         {u"Рейс_ID", u"Точка_ID", u"Куплено", u"N_Багаж_Билет"}},
+         // Рейс_ID is served by the unique index on (Рейс_ID, Место) made below.
+         {u"Точка_ID", u"Куплено", u"N_Багаж_Билет"}},
         {u"Возвраты",
          {{u"ID", K::Id},
           {u"Билет_ID", K::Integer},
@@ -142,7 +144,7 @@ const std::initializer_list<Table> &tables()
           {u"Status_ID", K::Integer},
           {u"Поле", K::Text},
           {u"Чтение", K::Boolean, "FALSE"},
-          {u"Изменение", K::Boolean, "FALSE"}},
+          {u"Изменение", K::Boolean}},
          {u"Status_ID"}},
         {u"Константы", {{u"Константа", K::Text}, {u"Значение", K::Text}}, {}},
     };
@@ -173,9 +175,11 @@ QString columnSql(const Dialect &d, const Column &c)
         break;
     }
     QString sql = name + u' ' + type;
+    if (c.notNull)
+        sql += QStringLiteral(" NOT NULL");
     if (c.defaultValue) {
         const QString def = QString::fromLatin1(c.defaultValue);
-        sql += QStringLiteral(" NOT NULL DEFAULT ") + (def == u"NOW" ? d.nowDefault() : def);
+        sql += QStringLiteral(" DEFAULT ") + (def == u"NOW" ? d.nowDefault() : def);
     }
     if (c.kind == K::Boolean && d.booleanType() == d.integerType())
         sql += QStringLiteral(" CHECK (%1 IN (0, 1))").arg(name);
@@ -211,6 +215,9 @@ void create(Database &db)
     db.execRaw(QStringLiteral("CREATE UNIQUE INDEX Константы_ключ ON Константы (Константа)"));
     db.execRaw(
         QStringLiteral("CREATE UNIQUE INDEX Полномочия_ключ ON Полномочия (Status_ID, Поле)"));
+    // The engine itself refuses a second ticket row for one place of one trip, whatever
+    // two workstations do at the same moment.
+    db.execRaw(QStringLiteral("CREATE UNIQUE INDEX Билеты_место ON Билеты (Рейс_ID, Место)"));
     for (const QString &trigger : d.countTriggers())
         db.execRaw(trigger);
 

@@ -73,14 +73,23 @@ int bindSqlite(sqlite3_stmt *st, int i, const QVariant &v)
     }
 }
 
+struct Finalize
+{
+    void operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); }
+};
+
 class SqliteCursor final : public RowCursor
 {
 public:
+    // Whatever fails here, the statement is finalized (m_owner), so the connection
+    // can still be closed.
     SqliteCursor(sqlite3 *h, const QString &sql, const QVariantList &values) : m_h(h)
     {
         const void *tail = nullptr;
-        if (sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &m_st, &tail)
-            != SQLITE_OK)
+        const int prepared =
+            sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &m_st, &tail);
+        m_owner.reset(m_st);
+        if (prepared != SQLITE_OK)
             fail();
         const auto *end = reinterpret_cast<const QChar *>(sql.utf16() + sql.size());
         if (tail && !QStringView(static_cast<const QChar *>(tail), end).trimmed().isEmpty())
@@ -99,7 +108,6 @@ public:
         m_changes = sqlite3_changes(h);
     }
 
-    ~SqliteCursor() override { sqlite3_finalize(m_st); }
 
     bool next() override
     {
@@ -167,10 +175,14 @@ public:
     int rowsAffected() const override { return m_changes; }
 
 private:
-    [[noreturn]] void fail() const { throw DbError(sqliteError(m_h)); }
+    [[noreturn]] void fail() const
+    {
+        throw DbError(sqliteError(m_h), sqliteErrorKind(sqlite3_extended_errcode(m_h)));
+    }
 
     sqlite3 *m_h = nullptr;
     sqlite3_stmt *m_st = nullptr;
+    std::unique_ptr<sqlite3_stmt, Finalize> m_owner;
     bool m_rowPending = false;
     bool m_done = false;
     int m_changes = 0;
@@ -193,4 +205,22 @@ std::unique_ptr<RowCursor> openSqliteCursor(QSqlDatabase &db, const QString &sql
     if (!h)
         throw DbError(QStringLiteral("Соединение SQLite не открыто."));
     return std::make_unique<SqliteCursor>(h, sql, values);
+}
+
+DbError::Kind sqliteErrorKind(int code)
+{
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return DbError::UniqueViolation;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError::Busy;
+    case SQLITE_INTERRUPT:
+        return DbError::Timeout;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return DbError::ConnectionLost;
+    default:
+        return DbError::Other;
+    }
 }

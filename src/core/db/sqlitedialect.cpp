@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace {
 
@@ -29,6 +30,9 @@ public:
     void prepareConnection(QSqlDatabase &db) const override
     {
         registerUnicodeFunctions(db);
+        // Extended result codes tell a unique index's refusal from other constraints.
+        if (sqlite3 *h = sqliteHandle(db))
+            sqlite3_extended_result_codes(h, 1);
         // Touch the file: a file that is not a database fails here, not later.
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
@@ -46,13 +50,34 @@ public:
                                   "WHERE ID = %4.Рейс_ID;")
                 .arg(sign, occupied.arg(row), sold.arg(row), row);
         };
+        // INSERT OR REPLACE and UPDATE OR REPLACE (another tool's SQL) delete the row they
+        // replace without firing the delete trigger. The rows about to be replaced leave
+        // their trip in Пересчёт, and the trips listed there are counted afresh.
+        const QString replacedRows = QStringLiteral(
+            "FROM Билеты WHERE %1(ID = NEW.ID OR (Рейс_ID = NEW.Рейс_ID AND Место = NEW.Место))");
+        auto noteReplaced = [&](const QString &extra) {
+            return QStringLiteral("WHEN EXISTS (SELECT 1 %1) BEGIN "
+                                  "INSERT INTO Пересчёт (Рейс_ID) SELECT Рейс_ID %1; END")
+                .arg(replacedRows.arg(extra));
+        };
+        const QString recount = QStringLiteral(
+            "UPDATE Рейсы SET "
+            "Занято = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Покупатель <> ''), "
+            "Продано = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Куплено IS NOT NULL) "
+            "WHERE ID IN (SELECT Рейс_ID FROM Пересчёт); DELETE FROM Пересчёт;");
         return {
-            QStringLiteral("CREATE TRIGGER Билеты_счёт_вставка AFTER INSERT ON Билеты BEGIN %1 END")
-                .arg(apply(QStringLiteral("NEW"), QStringLiteral("+"))),
-            QStringLiteral("CREATE TRIGGER Билеты_счёт_изменение AFTER UPDATE OF Рейс_ID, "
-                           "Покупатель, Куплено ON Билеты BEGIN %1 %2 END")
+            QStringLiteral("CREATE TABLE Пересчёт (Рейс_ID INTEGER)"),
+            QStringLiteral("CREATE TRIGGER Билеты_замена_вставка BEFORE INSERT ON Билеты %1")
+                .arg(noteReplaced(QString())),
+            QStringLiteral("CREATE TRIGGER Билеты_замена_изменение BEFORE UPDATE OF ID, Рейс_ID, "
+                           "Место ON Билеты %1")
+                .arg(noteReplaced(QStringLiteral("ID <> OLD.ID AND "))),
+            QStringLiteral("CREATE TRIGGER Билеты_счёт_вставка AFTER INSERT ON Билеты BEGIN %1 %2 END")
+                .arg(apply(QStringLiteral("NEW"), QStringLiteral("+")), recount),
+            QStringLiteral("CREATE TRIGGER Билеты_счёт_изменение AFTER UPDATE OF ID, Рейс_ID, Место, "
+                           "Покупатель, Куплено ON Билеты BEGIN %1 %2 %3 END")
                 .arg(apply(QStringLiteral("OLD"), QStringLiteral("-")),
-                     apply(QStringLiteral("NEW"), QStringLiteral("+"))),
+                     apply(QStringLiteral("NEW"), QStringLiteral("+")), recount),
             QStringLiteral("CREATE TRIGGER Билеты_счёт_удаление AFTER DELETE ON Билеты BEGIN %1 END")
                 .arg(apply(QStringLiteral("OLD"), QStringLiteral("-"))),
             // A trip row that appears with tickets already naming it starts from their count.
@@ -64,6 +89,40 @@ public:
                 "WHERE ID = NEW.ID; END"),
         };
     }
+
+    // Stored moments are local ISO text (yyyy-MM-ddTHH:mm:ss.zzz): the day is its first
+    // ten characters, and text order is time order.
+    QString dateOf(const QString &column) const override
+    {
+        return QStringLiteral("date(%1)").arg(column);
+    }
+    QString timeOfDayOf(const QString &column) const override
+    {
+        return QStringLiteral("time(%1)").arg(column);
+    }
+    QString sameDay(const QString &column, const QString &param) const override
+    {
+        return QStringLiteral("(%1 >= date(%2) AND %1 < date(%2, '+1 day'))").arg(column, param);
+    }
+
+    DbError::Kind errorKind(const QSqlError &e) const override
+    {
+        bool ok = false;
+        const int code = e.nativeErrorCode().toInt(&ok);
+        return ok ? sqliteErrorKind(code) : DbError::Other;
+    }
+
+    QString nextCounterStatement() const override
+    {
+        return counterStatement(QStringLiteral("CAST(CAST(%1 AS INTEGER) + 1 AS TEXT)"),
+                                QStringLiteral("%1 NOT GLOB '*[^0-9]*'"));
+    }
+
+    // BEGIN IMMEDIATE holds the only write lock of the file until the end.
+    QString lockTripStatement() const override { return QString(); }
+
+    // AUTOINCREMENT keeps its counter past every ID written, explicit ones too.
+    QString advanceIdentityStatement(const QString &) const override { return QString(); }
 
     std::unique_ptr<RowCursor> openCursor(QSqlDatabase &db, const QString &sql,
                                           const QVariantList &values) const override

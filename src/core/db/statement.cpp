@@ -73,22 +73,53 @@ Statement::Statement(Database &db, const QString &sql)
 
 Statement::~Statement() = default;
 
+QDate timeOfDayDate() { return QDate(2000, 1, 1); }
+
+namespace {
+
+// One stored form per engine for every kind of date (see Statement::bind).
+QVariant normalised(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        return d.isValid() ? QVariant(d.startOfDay()) : QVariant(QMetaType::fromType<QDateTime>());
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? QVariant(dt.toLocalTime()) : QVariant(QMetaType::fromType<QDateTime>());
+    }
+    case QMetaType::QTime: {
+        const QTime t = value.toTime();
+        return t.isValid() ? QVariant(QDateTime(timeOfDayDate(), t))
+                           : QVariant(QMetaType::fromType<QDateTime>());
+    }
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
 Statement &Statement::bind(const QString &name, const QVariant &value)
 {
     if (!m_rewritten.names.contains(name))
         throw DbError(QStringLiteral("Параметр :%1 не найден в запросе:\n%2").arg(name, m_text));
-    m_values.insert(name, value);
+    m_values.insert(name, normalised(value));
     return *this;
+}
+
+Statement &Statement::bindTime(const QString &name, const QTime &t)
+{
+    return bind(name, t);
 }
 
 Statement &Statement::exec()
 {
     m_cursor.reset();
     if (!m_prepared) {
-        if (!m_query.prepare(m_rewritten.sql)) {
-            const QSqlError e = m_query.lastError();
-            throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-        }
+        if (!m_query.prepare(m_rewritten.sql))
+            throw m_db.error(m_query.lastError());
         m_prepared = true;
     }
     for (qsizetype i = 0; i < m_rewritten.names.size(); ++i) {
@@ -99,10 +130,8 @@ Statement &Statement::exec()
                 QStringLiteral("Не задано значение параметра :%1 в запросе:\n%2").arg(name, m_text));
         m_query.bindValue(int(i), *it);
     }
-    if (!m_query.exec()) {
-        const QSqlError e = m_query.lastError();
-        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-    }
+    if (!m_query.exec())
+        throw m_db.error(m_query.lastError());
     return *this;
 }
 
@@ -185,6 +214,22 @@ double Statement::number(const QString &name) const { return value(name).toDoubl
 bool Statement::boolean(const QString &name) const { return value(name).toBool(); }
 
 QDateTime Statement::dateTime(const QString &name) const { return toDateTime(value(name)); }
+
+QTime Statement::time(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QTime)
+        return v.toTime();
+    const QDateTime dt = toDateTime(v);
+    if (dt.isValid())
+        return dt.time();
+    // A bare time of day, as older files may hold.
+    const QString s = v.toString();
+    QTime t = QTime::fromString(s, Qt::ISODateWithMs);
+    return t.isValid() ? t : QTime::fromString(s, Qt::ISODate);
+}
 
 int Statement::rowsAffected() const
 {

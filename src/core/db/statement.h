@@ -33,7 +33,17 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     // Binds a value to every occurrence of :name. A null QVariant binds Null.
+    // Dates are stored in one form per engine whatever type is bound: a QDate as the
+    // start of its day, and a QDateTime in any time spec (UTC, an offset, local) as the
+    // same moment in local time. So a day bound as QDate and the same midnight bound as
+    // QDateTime are equal in the database, and every reader sees local time. (Compare
+    // days with Dialect::sameDay or dateOf: `date(col) = :d` does not match on SQLite,
+    // where :d is now a date-time.) A QTime is bound as by bindTime().
     Statement &bind(const QString &name, const QVariant &value);
+    // A time of day (a timetable's departure) for a date-time column. It is stored on
+    // a fixed date, 2000-01-01, so that it reads back exactly on every engine; readers
+    // use only the time of day (time(), Dialect::timeOfDayOf).
+    Statement &bindTime(const QString &name, const QTime &t);
     // Runs the statement; throws DbError with the engine's text. May be called again
     // after new binds (the statement stays prepared).
     Statement &exec();
@@ -60,6 +70,8 @@ public:
     double number(const QString &name) const;
     bool boolean(const QString &name) const;
     QDateTime dateTime(const QString &name) const;
+    // The local time of day of a stored moment; invalid for Null.
+    QTime time(const QString &name) const;
     int rowsAffected() const;
 
 private:
@@ -75,3 +87,5 @@ private:
 
 // Reads a stored date-time, whichever form the engine returns it in.
 QDateTime toDateTime(const QVariant &v);
+// The date on which bindTime() stores a time of day.
+QDate timeOfDayDate();

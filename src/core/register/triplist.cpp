@@ -79,7 +79,8 @@ private:
 
 namespace TripList {
 
-Query unfiltered() { return {QStringLiteral("Архив=FALSE"), {}}; }
+// A Null flag (a row written by another tool) is a trip never archived.
+Query unfiltered() { return {QStringLiteral("Архив IS NOT TRUE"), {}}; }
 
 QString statementText(const Dialect &dialect, const Query &query)
 {
@@ -146,7 +147,7 @@ std::vector<TripRow> load(Database &db, const Query &query)
 
 int activeTripCount(Database &db)
 {
-    Statement q(db, QStringLiteral("SELECT count(*) as cnt FROM Рейсы WHERE Архив=FALSE"));
+    Statement q(db, QStringLiteral("SELECT count(*) as cnt FROM Рейсы WHERE Архив IS NOT TRUE"));
     q.exec();
     return q.next() ? q.integer(QStringLiteral("cnt")) : 0;
 }
