@@ -14,20 +14,6 @@ namespace ShiftReport {
 
 namespace {
 
-// A day as a half-open range of moments, so the index on the column serves. The
-// bounds travel as ISO date text: SQLite compares it with its stored ISO text (with or
-// without a time part), PostgreSQL reads it as the start of that day in the session's
-// time zone.
-struct DayRange
-{
-    QString from, to;
-};
-
-DayRange dayRange(const QDate &day)
-{
-    return {day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate)};
-}
-
 // Ticket numbers compare as numbers when both are ("00000123" < "1000000000").
 int compareTickets(const QString &a, const QString &b)
 {
@@ -67,8 +53,10 @@ SalePoints salePoints(Database &db)
 Result build(Database &db, const QDate &day, const QString &salePoint, const QString &presaleFee)
 {
     Result r;
-    const DayRange range = dayRange(day);
     const Dialect &dialect = db.dialect();
+    const QString soldThatDay = dialect.sameDay(QStringLiteral("Куплено"), QStringLiteral(":День"));
+    const QString returnedThatDay =
+        dialect.sameDay(QStringLiteral("ДатаВремяВозврата"), QStringLiteral(":День"));
 
     // The sale point by its name (no row: nothing is listed).
     std::optional<int> pointId;
@@ -87,11 +75,9 @@ Result build(Database &db, const QDate &day, const QString &salePoint, const QSt
                                 "SELECT Рейсы.ID AS trip, Место, Покупатель, Телефон, N_Пасад_Билет, "
                                 "Стоимость, N_Багаж_Билет, Багаж, Предварит FROM Рейсы, Билеты "
                                 "WHERE Рейсы.ID = Билеты.Рейс_ID AND Билеты.Точка_ID = :Точка_ID "
-                                "AND Куплено >= :С AND Куплено < :По ORDER BY Билеты.ID"));
-        sales.bind(QStringLiteral("Точка_ID"), *pointId)
-            .bind(QStringLiteral("С"), range.from)
-            .bind(QStringLiteral("По"), range.to)
-            .exec();
+                                "AND ")
+                                + soldThatDay + QStringLiteral(" ORDER BY Билеты.ID"));
+        sales.bind(QStringLiteral("Точка_ID"), *pointId).bind(QStringLiteral("День"), day).exec();
         const int cTrip = sales.column(QStringLiteral("trip")),
                   cPlace = sales.column(QStringLiteral("Место")),
                   cBuyer = sales.column(QStringLiteral("Покупатель")),
@@ -130,12 +116,9 @@ Result build(Database &db, const QDate &day, const QString &salePoint, const QSt
                                   "SELECT Рейсы.ID AS trip, N_Пасад_Билет, N_Багаж_Билет, "
                                   "СуммаВозврата FROM Рейсы, Билеты, Возвраты "
                                   "WHERE Рейсы.ID = Билеты.Рейс_ID AND Билеты.ID = Возвраты.Билет_ID "
-                                  "AND Билеты.Точка_ID = :Точка_ID AND ДатаВремяВозврата >= :С "
-                                  "AND ДатаВремяВозврата < :По ORDER BY Возвраты.ID"));
-        returns.bind(QStringLiteral("Точка_ID"), *pointId)
-            .bind(QStringLiteral("С"), range.from)
-            .bind(QStringLiteral("По"), range.to)
-            .exec();
+                                  "AND Билеты.Точка_ID = :Точка_ID AND ")
+                                  + returnedThatDay + QStringLiteral(" ORDER BY Возвраты.ID"));
+        returns.bind(QStringLiteral("Точка_ID"), *pointId).bind(QStringLiteral("День"), day).exec();
         while (returns.next()) {
             Row row;
             row.isReturn = true;
@@ -155,15 +138,14 @@ Result build(Database &db, const QDate &day, const QString &salePoint, const QSt
     // Every return of that day of a ticket sold at that point, whatever became of the trip.
     {
         Statement q(db, QStringLiteral(
-                            "SELECT count(*) AS cnt, sum(СуммаВозврата) AS z FROM Возвраты "
-                            "WHERE ДатаВремяВозврата >= :С AND ДатаВремяВозврата < :По "
-                            "AND Билет_ID IN (SELECT ID FROM Билеты WHERE Точка_ID = "
+                            "SELECT count(*) AS cnt, sum(СуммаВозврата) AS z FROM Возвраты WHERE ")
+                            + returnedThatDay
+                            + QStringLiteral(" AND Билет_ID IN (SELECT ID FROM Билеты WHERE Точка_ID = "
                             "(SELECT min(ID) FROM ТочкиПродаж WHERE ")
                             + dialect.equalsIgnoringCase(QStringLiteral("Точка"),
                                                          QStringLiteral(":Точка"))
                             + QStringLiteral("))"));
-        q.bind(QStringLiteral("С"), range.from)
-            .bind(QStringLiteral("По"), range.to)
+        q.bind(QStringLiteral("День"), day)
             .bind(QStringLiteral("Точка"), salePoint)
             .exec();
         if (q.next()) {

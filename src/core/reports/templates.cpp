@@ -33,6 +33,16 @@ void heading(Sheet &s, int row, int first, const QStringList &captions)
     s.setBorders(row, first, row, first + int(captions.size()) - 1);
 }
 
+// The forms print on A4 upright, one page wide.
+void formPage(Sheet &s)
+{
+    PageSetup &page = s.pageSetup();
+    page.portrait = true;
+    page.top = page.bottom = 36;
+    page.left = page.right = 28;
+    page.fitToWidth = true;
+}
+
 } // namespace
 
 Sheet boardingListTemplate()
@@ -78,11 +88,7 @@ Sheet boardingListTemplate()
     label(s, 29, F, QStringLiteral("Водитель ________________________"));
     label(s, 31, B, QStringLiteral("Диспетчер ________________________"));
 
-    PageSetup &page = s.pageSetup();
-    page.portrait = true;
-    page.top = page.bottom = 36;
-    page.left = page.right = 28;
-    page.fitToWidth = true;
+    formPage(s);
     return s;
 }
 
@@ -122,11 +128,7 @@ Sheet tripStatementTemplate()
     label(s, 29, A, QStringLiteral("Кассир ________________________"));
     label(s, 29, F, QStringLiteral("Водитель ________________________"));
 
-    PageSetup &page = s.pageSetup();
-    page.portrait = true;
-    page.top = page.bottom = 36;
-    page.left = page.right = 28;
-    page.fitToWidth = true;
+    formPage(s);
     return s;
 }
 
