@@ -9,6 +9,11 @@
 #include "prompt.h"
 #include "register/tmainform.h"
 #include "reports/tdayreportformbtn.h"
+#include "sale/tclientsearchform.h"
+#include "sale/tcltinfoform.h"
+#include "sale/toutpayform.h"
+#include "sale/tserviceticketform.h"
+#include "sale/twaysbrowseform.h"
 #include "taboutform.h"
 
 Startup::Startup() = default;
@@ -18,7 +23,6 @@ Startup::~Startup()
     // Windows go before the connection they use. The about box is a child of the main
     // window, so it goes first: the main window would delete it a second time.
     m_login.reset();
-    m_dayReport.reset();
     m_about.reset();
     m_main.reset();
 }
@@ -53,10 +57,25 @@ void Startup::createWindows()
     m_about->setDatabaseLocation(m_db->displayLocation());
     m_main->setAboutForm(m_about.get());
     m_login->setup(m_db.get(), m_main.get(), m_about.get());
-    // After TStatusEditForm, before TCLTInfoForm.
-    m_dayReport = std::make_unique<TDayReportFormBtn>(m_main.get());
+
+    // In the system's order: the schedule browser after the trip editor, the VIP search
+    // after the driver editor, the expenses after the expense kinds, then the document
+    // dialog and the service ticket last.
+    m_waysBrowse = new TWaysBrowseForm(m_main.get());
+    m_waysBrowse->setDatabase(m_db.get());
+    m_clientSearch = new TClientSearchForm(m_main.get());
+    m_clientSearch->setDatabase(m_db.get());
+    m_outpay = new TOutpayForm(m_main.get());
+    m_outpay->setDatabase(m_db.get());
+    m_main->setOutpayForm(m_outpay);
+    // The shift report after the status editor, before the document dialog.
+    m_dayReport = new TDayReportFormBtn(m_main.get());
     m_dayReport->setup(m_db.get(), m_main.get());
-    m_main->setDayReportForm(m_dayReport.get());
+    m_main->setDayReportForm(m_dayReport);
+    m_cltInfo = new TCLTInfoForm(m_main.get());
+    m_cltInfo->setDatabase(m_db.get());
+    m_serviceTicket = new TServiceTicketForm(m_main.get());
+    m_main->setServiceTicketForm(m_serviceTicket);
 
     // Windows that offer a list file's entries read it when they are created; a file
     // that could not be read is reported once here, and its list stays empty.

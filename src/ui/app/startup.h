@@ -10,6 +10,11 @@ class TLoginForm;
 class TMainForm;
 class TAboutForm;
 class TDayReportFormBtn;
+class TCLTInfoForm;
+class TClientSearchForm;
+class TOutpayForm;
+class TServiceTicketForm;
+class TWaysBrowseForm;
 
 class Startup
 {
@@ -28,7 +33,13 @@ public:
     QString databasePath() const { return m_path; }
     TLoginForm *loginForm() const { return m_login.get(); }
     TMainForm *mainForm() const { return m_main.get(); }
-    TDayReportFormBtn *dayReportForm() const { return m_dayReport.get(); }
+    TDayReportFormBtn *dayReportForm() const { return m_dayReport; }
+    // The dialogs around a sale; children of the main window, which deletes them.
+    TWaysBrowseForm *waysBrowseForm() const { return m_waysBrowse; }
+    TClientSearchForm *clientSearchForm() const { return m_clientSearch; }
+    TOutpayForm *outpayForm() const { return m_outpay; }
+    TCLTInfoForm *cltInfoForm() const { return m_cltInfo; }
+    TServiceTicketForm *serviceTicketForm() const { return m_serviceTicket; }
 
 private:
     void createWindows();
@@ -38,5 +49,10 @@ private:
     std::unique_ptr<TLoginForm> m_login;
     std::unique_ptr<TMainForm> m_main;
     std::unique_ptr<TAboutForm> m_about;
-    std::unique_ptr<TDayReportFormBtn> m_dayReport;
+    TDayReportFormBtn *m_dayReport = nullptr;
+    TWaysBrowseForm *m_waysBrowse = nullptr;
+    TClientSearchForm *m_clientSearch = nullptr;
+    TOutpayForm *m_outpay = nullptr;
+    TCLTInfoForm *m_cltInfo = nullptr;
+    TServiceTicketForm *m_serviceTicket = nullptr;
 };

@@ -10,6 +10,9 @@
 #include "reports/reportoutput.h"
 #include "reports/tdayreportformbtn.h"
 #include "reports/tripreports.h"
+#include "sale/toutpayform.h"
+#include "sale/tprintticketform.h"
+#include "sale/tserviceticketform.h"
 #include "triplistmodel.h"
 #include "triplistview.h"
 
@@ -143,7 +146,9 @@ void TMainForm::createCommands()
     addCommand(QStringLiteral("CompactBtn"), QStringLiteral("Сжать и восстановить базу данных..."));
 
     // Сервис.
-    addCommand(QStringLiteral("ServiceTicketBtn"), QStringLiteral("Печать произвольного билета"));
+    connect(addCommand(QStringLiteral("ServiceTicketBtn"),
+                       QStringLiteral("Печать произвольного билета")),
+            &QAction::triggered, this, &TMainForm::ServiceTicketBtnClick);
     addCommand(QStringLiteral("XReportBtn"), QStringLiteral("Печать Х-отчета (без гашения)"));
     addCommand(QStringLiteral("FilterBtn"), QStringLiteral("Фильтр..."))
         ->setIcon(CommandIcons::filterIcon());
@@ -171,8 +176,9 @@ void TMainForm::createCommands()
     QAction *vedom = addCommand(QStringLiteral("VedomBtn"), QStringLiteral("Ведомость"));
     vedom->setIcon(CommandIcons::sheetIcon(QColor(30, 140, 60)));
     connect(vedom, &QAction::triggered, this, &TMainForm::VedomBtnClick);
-    addCommand(QStringLiteral("OutpayBtn"), QStringLiteral("Расходы"))
-        ->setIcon(CommandIcons::expensesIcon());
+    QAction *outpay = addCommand(QStringLiteral("OutpayBtn"), QStringLiteral("Расходы"));
+    outpay->setIcon(CommandIcons::expensesIcon());
+    connect(outpay, &QAction::triggered, this, &TMainForm::OutpayBtnClick);
 
     // Справка.
     connect(addCommand(QStringLiteral("ManualPdfBtn"),
@@ -469,6 +475,11 @@ void TMainForm::showEvent(QShowEvent *event)
     if (m_shownOnce || event->spontaneous() || !m_db)
         return;
     m_shownOnce = true;
+    if (!m_printTicket) {
+        m_printTicket = new TPrintTicketForm(this);
+        if (m_serviceTicket)
+            m_serviceTicket->setPreview(m_printTicket);
+    }
     m_assurance->setText(Fees::read(*m_db, QString::fromUtf16(Fees::kInsurance)));
     m_before->setText(Fees::read(*m_db, QString::fromUtf16(Fees::kAdvance)));
     fillList(false);
@@ -664,6 +675,27 @@ void TMainForm::DayReportBtnClick()
 {
     if (m_dayReport)
         m_dayReport->exec();
+}
+
+void TMainForm::setServiceTicketForm(TServiceTicketForm *service)
+{
+    m_serviceTicket = service;
+    if (m_serviceTicket && m_printTicket)
+        m_serviceTicket->setPreview(m_printTicket);
+}
+
+void TMainForm::OutpayBtnClick()
+{
+    const int id = currentTripId();
+    if (id <= 0 || !m_outpay)
+        return;
+    m_outpay->openFor(id);
+}
+
+void TMainForm::ServiceTicketBtnClick()
+{
+    if (m_serviceTicket)
+        m_serviceTicket->exec();
 }
 
 void TMainForm::AssuranceBtnChange(const QString &text)

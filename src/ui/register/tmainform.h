@@ -12,6 +12,9 @@
 class Database;
 class TAboutForm;
 class TDayReportFormBtn;
+class TOutpayForm;
+class TPrintTicketForm;
+class TServiceTicketForm;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -35,6 +38,12 @@ public:
     void setAboutForm(TAboutForm *about) { m_about = about; }
     // The shift report, opened from "Отчет по смене..."; not owned.
     void setDayReportForm(TDayReportFormBtn *form) { m_dayReport = form; }
+    // The trip expenses ("Расходы") and the service ticket ("Печать произвольного
+    // билета"); not owned.
+    void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
+    void setServiceTicketForm(TServiceTicketForm *service);
+    // The ticket preview, made when this window is first shown; owned by this window.
+    TPrintTicketForm *printTicketForm() const { return m_printTicket; }
 
     // Login (removes what the status denies; applied once) and the signed-in user.
     void applyPermissions(const QSet<QString> &deniedKeys);
@@ -101,6 +110,8 @@ private:
     void ManualPdfBtnClick();
     void ManualDocBtnClick();
     void AboutBtnClick();
+    void OutpayBtnClick();
+    void ServiceTicketBtnClick();
     void AssuranceBtnChange(const QString &text);
     void BeforeBtnChange(const QString &text);
     void WayReportBtnClick();
@@ -114,6 +125,9 @@ private:
     Database *m_db = nullptr;
     TAboutForm *m_about = nullptr;
     TDayReportFormBtn *m_dayReport = nullptr;
+    TOutpayForm *m_outpay = nullptr;
+    TServiceTicketForm *m_serviceTicket = nullptr;
+    TPrintTicketForm *m_printTicket = nullptr;
     SignedInUser m_user;
     QList<QAction *> m_commands;
     QHash<QString, QAction *> m_byName;
