@@ -164,39 +164,64 @@ QString notFoundMessage()
         .arg(QString::fromUtf16(kFileName));
 }
 
+Configured readConfigured(const QString &programDir)
+{
+    Configured c;
+    const QString ini = configPath(programDir);
+    const QFileInfo iniInfo(ini);
+    if (!iniInfo.exists())
+        return c;
+    if (iniInfo.isDir() || !iniInfo.isReadable()) {
+        c.ok = false;
+        c.message = QStringLiteral("Не удаётся прочитать файл настроек %1.\nПрограмма будет закрыта.")
+                        .arg(QDir::toNativeSeparators(ini));
+        return c;
+    }
+    QByteArray bytes;
+    QFile file(ini);
+    const bool read = file.open(QIODevice::ReadOnly);
+    if (read)
+        bytes = file.readAll();
+    QSettings settings(ini, QSettings::IniFormat);
+    const QVariant stored = settings.value(QStringLiteral("Common/DataBasePath"));
+    // QSettings splits an unquoted value at commas; a folder may have a comma in its name.
+    c.value = stored.metaType().id() == QMetaType::QStringList ? rawValue(bytes)
+                                                               : stored.toString().trimmed();
+    if (!read || !isText(bytes) || settings.status() != QSettings::NoError
+        || c.value.contains(QChar(0)) || c.value.contains(u'\uFFFD')) {
+        c.ok = false;
+        c.value.clear();
+        c.message = QStringLiteral("Файл настроек %1 повреждён: не удаётся прочитать путь к базе "
+                                   "данных.\nПрограмма будет закрыта.")
+                        .arg(QDir::toNativeSeparators(ini));
+    }
+    return c;
+}
+
+QString writeConfigured(const QString &programDir, const QString &value)
+{
+    const QString ini = configPath(programDir);
+    QSettings settings(ini, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Common/DataBasePath"), value);
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return {};
+    return QStringLiteral("Не удалось записать путь к базе данных в файл настроек %1. Проверьте, "
+                          "что файл и папка программы доступны для записи.")
+        .arg(QDir::toNativeSeparators(ini));
+}
+
 Result find(const QString &programDir, const QString &userDataDir)
 {
     const QString fileName = QString::fromUtf16(kFileName);
     Result r;
-    QString value;
-    const QString ini = configPath(programDir);
-    const QFileInfo iniInfo(ini);
-    if (iniInfo.exists()) {
-        if (iniInfo.isDir() || !iniInfo.isReadable()) {
-            r.kind = Result::BadConfig;
-            r.message = QStringLiteral("Не удаётся прочитать файл настроек %1.\nПрограмма будет закрыта.")
-                            .arg(QDir::toNativeSeparators(ini));
-            return r;
-        }
-        QByteArray bytes;
-        QFile file(ini);
-        const bool read = file.open(QIODevice::ReadOnly);
-        if (read)
-            bytes = file.readAll();
-        QSettings settings(ini, QSettings::IniFormat);
-        const QVariant stored = settings.value(QStringLiteral("Common/DataBasePath"));
-        // QSettings splits an unquoted value at commas; a folder may have a comma in its name.
-        value = stored.metaType().id() == QMetaType::QStringList ? rawValue(bytes)
-                                                                 : stored.toString().trimmed();
-        if (!read || !isText(bytes) || settings.status() != QSettings::NoError ||
-            value.contains(QChar(0)) || value.contains(u'\uFFFD')) {
-            r.kind = Result::BadConfig;
-            r.message = QStringLiteral("Файл настроек %1 повреждён: не удаётся прочитать путь к базе "
-                                       "данных.\nПрограмма будет закрыта.")
-                            .arg(QDir::toNativeSeparators(ini));
-            return r;
-        }
+    const Configured configured = readConfigured(programDir);
+    if (!configured.ok) {
+        r.kind = Result::BadConfig;
+        r.message = configured.message;
+        return r;
     }
+    const QString value = configured.value;
 
     if (value.isEmpty()) {
         r.path = QDir(userDataDir).filePath(QStringLiteral("Rovanex/") + fileName);

@@ -45,6 +45,19 @@ QStringList dataDirs(const QString &programDir, const QString &userDataDir);
 QString findDataFile(const QString &name, const QString &programDir, const QString &userDataDir);
 QString findDataFile(const QString &name);
 
+// config.ini's [Common] DataBasePath as written, or why the file cannot be read.
+struct Configured
+{
+    bool ok = true;
+    QString value;   // trimmed; empty when absent
+    QString message; // when !ok: names the file and ends with the program closing
+};
+Configured readConfigured(const QString &programDir);
+
+// Writes DataBasePath into config.ini, keeping the file's other settings. The one place
+// that writes config.ini. Returns an empty text, or a message saying what went wrong.
+QString writeConfigured(const QString &programDir, const QString &value);
+
 struct Result
 {
     enum Kind { Found, NotFound, BadConfig } kind = NotFound;

@@ -18,6 +18,11 @@ namespace {
 
 QAtomicInt connectionCounter;
 
+std::unique_ptr<Dialect> dialectFor(const QString &location)
+{
+    return Database::isServerLocation(location) ? Dialect::postgres() : Dialect::sqlite();
+}
+
 QString errorText(const QSqlError &e)
 {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -38,13 +43,7 @@ Database::Database(const QString &location, std::unique_ptr<Dialect> dialect)
 {
 }
 
-Database::~Database()
-{
-    if (m_db.isOpen())
-        m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
+Database::~Database() { close(); }
 
 std::unique_ptr<Database> Database::open(const QString &location)
 {
@@ -63,10 +62,25 @@ std::unique_ptr<Database> Database::open(const QString &location)
 
 std::unique_ptr<Database> Database::openForCreation(const QString &location)
 {
-    std::unique_ptr<Database> db(new Database(
-        location, isServerLocation(location) ? Dialect::postgres() : Dialect::sqlite()));
+    std::unique_ptr<Database> db(new Database(location, dialectFor(location)));
     db->connect();
     return db;
+}
+
+void Database::close()
+{
+    if (m_db.isOpen())
+        m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Database::reopen(const QString &location)
+{
+    close();
+    m_location = location;
+    m_dialect = dialectFor(location);
+    connect();
 }
 
 void Database::connect()

@@ -27,6 +27,12 @@ public:
 
     static bool isServerLocation(const QString &location);
 
+    // Closes the connection; a statement run before reopen() fails with the engine's text.
+    void close();
+    // Closes the connection and opens `location` instead (the engine follows the location).
+    // Throws DbError; the Database is then closed.
+    void reopen(const QString &location);
+
     const Dialect &dialect() const { return *m_dialect; }
     QSqlDatabase &connection() { return m_db; }
     QString location() const { return m_location; }
