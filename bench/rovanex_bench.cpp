@@ -7,6 +7,8 @@
 //   (b) the list done the old way: the list statement plus two count statements per
 //       trip, each made for its trip and run anew (and, as (b'), prepared once);
 //   (c) the one statement that (a) runs, alone: executed and stepped, nothing built.
+// The variants alternate run by run; each ratio is the median of the per-run ratios,
+// shown with its spread.
 // b/a says what keeping the counts in the trip rows buys; a/c says how much the row
 // building costs on top of the engine and the driver.
 
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
@@ -476,6 +479,13 @@ qint64 statementOnly(Database &db, bool readCells = false)
     return n;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 template <typename F>
 double medianMs(int runs, F &&f)
 {
@@ -635,12 +645,45 @@ int run(const Options &o)
     say(QStringLiteral("listed: %1 rows; (a) and (b) give the same rows").arg(viaLoad.size()));
     statementOnly(*db);
 
+    // The variants alternate run by run, each run in a turned order, so a noisy moment
+    // of the machine falls on all of them alike; ratios are taken within a run.
     const int slowRuns = std::min(o.runs, 3);
-    const double a = medianMs(o.runs, [&] { return TripList::load(*db, TripList::unfiltered()); });
-    const double c = medianMs(o.runs, [&] { return statementOnly(*db); });
-    const double cCells = medianMs(o.runs, [&] { return statementOnly(*db, true); });
-    const double b = medianMs(slowRuns, [&] { return literalList(*db, false); });
-    const double bPrepared = medianMs(slowRuns, [&] { return literalList(*db, true); });
+    struct Variant
+    {
+        const char *name;
+        std::function<void()> run;
+        bool slow = false;
+        std::vector<double> times;
+    };
+    std::vector<Variant> variants;
+    variants.push_back({"a", [&] { TripList::load(*db, TripList::unfiltered()); }, false, {}});
+    variants.push_back({"c", [&] { statementOnly(*db); }, false, {}});
+    variants.push_back({"c'", [&] { statementOnly(*db, true); }, false, {}});
+    variants.push_back({"b", [&] { literalList(*db, false); }, true, {}});
+    variants.push_back({"b'", [&] { literalList(*db, true); }, true, {}});
+    std::vector<double> ac, acCells, ba, bPreparedA;
+    for (int run = 0; run < o.runs; ++run) {
+        std::vector<double> t(variants.size(), -1);
+        for (size_t k = 0; k < variants.size(); ++k) {
+            const size_t v = (k + size_t(run)) % variants.size();
+            if (variants[v].slow && run >= slowRuns)
+                continue;
+            QElapsedTimer timer;
+            timer.start();
+            variants[v].run();
+            t[v] = double(timer.nsecsElapsed()) / 1e6;
+            variants[v].times.push_back(t[v]);
+        }
+        ac.push_back(t[0] / t[1]);
+        acCells.push_back(t[0] / t[2]);
+        if (t[3] > 0) {
+            ba.push_back(t[3] / t[0]);
+            bPreparedA.push_back(t[4] / t[0]);
+        }
+    }
+    const double a = median(variants[0].times), c = median(variants[1].times),
+                 cCells = median(variants[2].times), b = median(variants[3].times),
+                 bPrepared = median(variants[4].times);
 
     say(QStringLiteral("(a) TripList::load, rows built:        %1  (median of %2)")
             .arg(ms(a))
@@ -657,16 +700,24 @@ int run(const Options &o)
     say(QStringLiteral("(c') the same, every cell read once:   %1  (median of %2)")
             .arg(ms(cCells))
             .arg(o.runs));
-    const double ba = b / a, ac = a / c;
     auto verdict = [](bool met) { return met ? QStringLiteral("met") : QStringLiteral("MISSED"); };
+    // A ratio as the median of the per-run ratios, with their lowest and highest.
+    auto ratio = [](const std::vector<double> &r, int precision) {
+        const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
+        return QStringLiteral("%1 [%2 .. %3]")
+            .arg(median(r), 0, 'f', precision)
+            .arg(*lo, 0, 'f', precision)
+            .arg(*hi, 0, 'f', precision);
+    };
     say(QStringLiteral("b/a = %1   (target >= 50: %2); b'/a = %3")
-            .arg(ba, 0, 'f', 1)
-            .arg(verdict(ba >= 50))
-            .arg(bPrepared / a, 0, 'f', 1));
+            .arg(ratio(ba, 1))
+            .arg(verdict(median(ba) >= 50))
+            .arg(ratio(bPreparedA, 1)));
     say(QStringLiteral("a/c = %1   (target <= 2: %2); a/c' = %3")
-            .arg(ac, 0, 'f', 2)
-            .arg(verdict(ac <= 2))
-            .arg(a / cCells, 0, 'f', 2));
+            .arg(ratio(ac, 2))
+            .arg(verdict(median(ac) <= 2))
+            .arg(ratio(acCells, 2)));
+    say(QStringLiteral("    (ratios: median of the per-run ratios [lowest .. highest])"));
     say(QStringLiteral("a   = %1 (target well under 500 ms: %2)")
             .arg(ms(a))
             .arg(verdict(a < 250)));

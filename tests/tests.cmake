@@ -15,6 +15,10 @@ if(TARGET tst_startup)
 endif()
 rovanex_test_if_present(tst_auth BOTH_ENGINES)        # passwords, login, permission keys
 rovanex_test_if_present(tst_loginform UI)             # the login window
+if(TARGET tst_loginform)
+  # Window captions as the platform shows them (QPlatformWindow).
+  target_link_libraries(tst_loginform PRIVATE Qt6::GuiPrivate)
+endif()
 rovanex_test_if_present(tst_triplist BOTH_ENGINES)    # list rows, kept counts, deletion, fees
 rovanex_test_if_present(tst_mainform UI)              # the main window
 rovanex_test_if_present(tst_errorhandler UI BOTH_ENGINES) # engine errors inside commands

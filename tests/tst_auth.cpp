@@ -5,7 +5,10 @@
 #include "db/statement.h"
 #include "testdatabase.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -85,12 +88,18 @@ private Q_SLOTS:
         QVERIFY(!a.contains(QStringLiteral("wepso")));
         QVERIFY(Password::verify(QStringLiteral("wepso"), a));
         QVERIFY(Password::verify(QStringLiteral("wepso"), b));
-        QVERIFY(!Password::verify(QStringLiteral("WEPSO"), a));
+        // Letter case does not count, Cyrillic and Ё included; everything else does.
+        QVERIFY(Password::verify(QStringLiteral("WEPSO"), a));
+        QVERIFY(Password::verify(QStringLiteral("WePsO"), b));
         QVERIFY(!Password::verify(QStringLiteral("wepso "), a));
+        QVERIFY(!Password::verify(QStringLiteral("wepsa"), a));
         QVERIFY(!Password::verify(QString(), a));
-        const QString cyr = Password::hash(QStringLiteral("Пароль"));
-        QVERIFY(Password::verify(QStringLiteral("Пароль"), cyr));
-        QVERIFY(!Password::verify(QStringLiteral("пароль"), cyr));
+        const QString cyr = Password::hash(QStringLiteral("Пароль Ёж"));
+        QVERIFY(Password::verify(QStringLiteral("Пароль Ёж"), cyr));
+        QVERIFY(Password::verify(QStringLiteral("пАРОЛЬ ёЖ"), cyr));
+        QVERIFY(!Password::verify(QStringLiteral("пароль еж"), cyr));
+        // The stored hash still hides the text, whichever case it was typed in.
+        QVERIFY(!Password::hash(QStringLiteral("WEPSO")).contains(QStringLiteral("wepso"), Qt::CaseInsensitive));
 
         // Stored text that is no hash of ours never matches, not even itself.
         const QStringList garbage{QString(),
@@ -125,10 +134,14 @@ private Q_SLOTS:
                                                    << "Пароль1" << QString() << "Кассир Первый";
         QTest::newRow("Ё in the login") << "ЁЖИКОВ"
                                         << "ёж" << QString() << "Ёжиков";
-        QTest::newRow("password case counts") << "admin"
-                                              << "WEPSO" << kNoAccess << QString();
-        QTest::newRow("Cyrillic password case counts") << "касса"
-                                                       << "пароль1" << kNoAccess << QString();
+        QTest::newRow("password with Caps Lock") << "admin"
+                                                 << "WEPSO" << QString() << admin;
+        QTest::newRow("Cyrillic password, other case") << "касса"
+                                                       << "пАРОЛЬ1" << QString() << "Кассир Первый";
+        QTest::newRow("Ё in the password, other case") << "ёжиков"
+                                                       << "ЁЖ" << QString() << "Ёжиков";
+        QTest::newRow("е is not ё in the password") << "ёжиков"
+                                                    << "еж" << kNoAccess << QString();
         QTest::newRow("wrong password") << "admin"
                                         << "wepso1" << kNoAccess << QString();
         QTest::newRow("unknown login") << "кассир"
@@ -210,7 +223,7 @@ private Q_SLOTS:
             QCOMPARE(r.user.id, first);
     }
 
-    void storedTextIsNotAPassword()
+    void storedHashIsNotAPassword()
     {
         TestDatabase t;
         Statement q(t.db(),
@@ -220,10 +233,81 @@ private Q_SLOTS:
         const QString stored = q.text(QStringLiteral("Пароль"));
         QCOMPARE(checkLogin(t.db(), QStringLiteral("admin"), stored).outcome,
                  LoginResult::NoAccess);
-        // A password kept as typed (as an old database might hold) does not sign in.
-        t.db().execRaw(QStringLiteral("UPDATE Пользователи SET Пароль = 'wepso'"));
-        QCOMPARE(checkLogin(t.db(), QStringLiteral("admin"), QStringLiteral("wepso")).outcome,
-                 LoginResult::NoAccess);
+    }
+
+    // A password kept as typed, as data brought over from an older installation holds it.
+    void passwordKeptAsTyped_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("signsIn");
+        QTest::newRow("as stored") << "Wepso" << "Wepso" << true;
+        QTest::newRow("other case") << "Wepso" << "wEPSO" << true;
+        QTest::newRow("Cyrillic, other case") << "Пароль" << "пАРОЛЬ" << true;
+        QTest::newRow("wrong") << "Wepso" << "wepso1" << false;
+        QTest::newRow("empty stored") << "" << "x" << false;
+    }
+    void passwordKeptAsTyped()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, signsIn);
+        TestDatabase t;
+        Statement set(t.db(), QStringLiteral("UPDATE Пользователи SET Пароль = :П"));
+        set.bind(QStringLiteral("П"), stored).exec();
+        auto storedNow = [&] {
+            Statement q(t.db(),
+                        QStringLiteral("SELECT Пароль FROM Пользователи WHERE Логин = 'admin'"));
+            q.exec();
+            return q.next() ? q.text(QStringLiteral("Пароль")) : QStringLiteral("?");
+        };
+        const LoginResult r = checkLogin(t.db(), QStringLiteral("admin"), typed);
+        QCOMPARE(r.outcome, signsIn ? LoginResult::Ok : LoginResult::NoAccess);
+        if (!signsIn) {
+            QCOMPARE(storedNow(), stored);
+            return;
+        }
+        QCOMPARE(r.user.name, QStringLiteral("Администратор"));
+        // Replaced by its hash, which signs in the same way from now on.
+        const QString hashed = storedNow();
+        QVERIFY(hashed != stored);
+        QVERIFY(Password::isHash(hashed));
+        QVERIFY(Password::verify(stored, hashed));
+        QCOMPARE(checkLogin(t.db(), QStringLiteral("ADMIN"), stored.toUpper()).outcome,
+                 LoginResult::Ok);
+        QCOMPARE(checkLogin(t.db(), QStringLiteral("admin"), stored).outcome, LoginResult::Ok);
+    }
+
+    // The answer's time does not tell whether a login exists.
+    void unknownLoginTakesAsLongAsWrongPassword()
+    {
+        TestDatabase t;
+        Statement add(t.db(), QStringLiteral("INSERT INTO Пользователи (ФИО, Логин, Пароль, "
+                                             "Статус_ID) VALUES ('Старый', 'старый', 'Пароль', 1)"));
+        add.exec();
+        bool refused = true;
+        auto slowest = [&](const QString &login) -> qint64 {
+            // The shortest of a few tries: what the attempt costs at least.
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                refused = refused && checkLogin(t.db(), login, QStringLiteral("неверный")).outcome
+                                         == LoginResult::NoAccess;
+                best = std::min(best, timer.nsecsElapsed());
+            }
+            return best;
+        };
+        const qint64 known = slowest(QStringLiteral("admin"));
+        const qint64 plain = slowest(QStringLiteral("старый"));
+        const qint64 unknown = slowest(QStringLiteral("никто"));
+        QVERIFY(refused);
+        // Without the equal work an unknown login answered 300 times sooner.
+        QVERIFY2(unknown * 2 > known && plain * 2 > known,
+                 qPrintable(QStringLiteral("known %1 µs, kept as typed %2 µs, unknown %3 µs")
+                                .arg(known / 1000)
+                                .arg(plain / 1000)
+                                .arg(unknown / 1000)));
     }
 
     void deniedKeys_data()

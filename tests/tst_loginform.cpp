@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/prompt.h"
+#include "app/startup.h"
 #include "auth/password.h"
 #include "auth/tloginform.h"
 #include "db/statement.h"
@@ -8,7 +9,15 @@
 #include "testdatabase.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qplatformwindow.h>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,6 +64,45 @@ struct Windows
         login.show();
         return QTest::qWaitForWindowExposed(&login);
     }
+};
+
+// The caption the platform gives a window: its title, with the application's display
+// name appended when one is set (what the X11 and Wayland platforms show).
+struct PlatformCaption : QPlatformWindow
+{
+    static QString of(QWidget *w)
+    {
+        return formatWindowTitle(w->windowHandle()->title(), QStringLiteral(" — "));
+    }
+};
+
+// Runs the application's event loop until it quits; false when it has not quit within
+// the time given (then it is told to).
+bool runsUntilQuit(int ms)
+{
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(ms);
+    const int code = QCoreApplication::exec();
+    return !timedOut && code == 0;
+}
+
+// A program folder whose config.ini names a database file.
+struct Installation
+{
+    QTemporaryDir dir;
+    explicit Installation(const QString &database)
+    {
+        QFile ini(dir.filePath(QStringLiteral("config.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("[Common]\nDataBasePath=" + database.toUtf8() + "\n");
+    }
+    QString programDir() const { return dir.path(); }
 };
 
 } // namespace
@@ -117,8 +165,8 @@ private Q_SLOTS:
                                         << "" << empty;
         QTest::newRow("wrong password") << "admin"
                                         << "wepso1" << noAccess;
-        QTest::newRow("password in other case") << "касса"
-                                                << "пароль1" << noAccess;
+        QTest::newRow("password with a letter changed") << "касса"
+                                                        << "Пароль2" << noAccess;
         QTest::newRow("injection") << "admin' --"
                                    << "' OR '1'='1" << noAccess;
     }
@@ -164,6 +212,9 @@ private Q_SLOTS:
             << QStringLiteral("Администратор") << QStringLiteral("1");
         QTest::newRow("Cyrillic login in other case")
             << QStringLiteral("КАССА") << QStringLiteral("Пароль1") << false
+            << QStringLiteral("Кассир Первый") << QStringLiteral("2");
+        QTest::newRow("Caps Lock on")
+            << QStringLiteral("кАССА") << QStringLiteral("пАРОЛЬ1") << true
             << QStringLiteral("Кассир Первый") << QStringLiteral("2");
     }
 
@@ -219,6 +270,141 @@ private Q_SLOTS:
         QVERIFY(m_prompt.messages.isEmpty());
     }
 
+    void captionsAreExactlyTheSystemsOwn()
+    {
+        Windows w;
+        QVERIFY(w.show());
+        w.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.main));
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Текст"),
+                        QMessageBox::Ok, &w.login);
+        box.setWindowModality(Qt::NonModal);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(PlatformCaption::of(&w.login), QStringLiteral("Rovanex"));
+        QCOMPARE(PlatformCaption::of(&w.main), QStringLiteral("Rovanex"));
+        QCOMPARE(PlatformCaption::of(&box), QStringLiteral("Ошибка"));
+        box.close();
+        w.main.close();
+    }
+
+    void realMessageBoxShowsTextAsWritten()
+    {
+        const QString text = QStringLiteral("Пользователь <img width=5000 height=5000 src=x> "
+                                            "не найден");
+        DialogPrompt real;
+        QString shownText;
+        QSize shownSize;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                shownText = label ? label->text() : QString();
+                shownSize = box->sizeHint();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        real.error(nullptr, QStringLiteral("Ошибка"), text);
+        QCOMPARE(shownText, text);
+        QVERIFY2(shownSize.height() < 1000 && shownSize.width() < 1000,
+                 qPrintable(QStringLiteral("%1x%2").arg(shownSize.width()).arg(shownSize.height())));
+    }
+
+    // From the login window through real Полномочия rows to the main window, as the
+    // program starts; then "Выход" ends the application.
+    void signInThroughPermissionRowsThenExit()
+    {
+        TestDatabase t;
+        Database &db = t.db();
+        Statement status(db, QStringLiteral("INSERT INTO Статусы (Название) VALUES ('Кассир')"));
+        status.exec();
+        const int cashier = lastId(db, QStringLiteral("Статусы"));
+        Statement right(db, QStringLiteral("INSERT INTO Полномочия (Status_ID, Поле, Чтение, "
+                                           "Изменение) VALUES (:С, :П, :Ч, :И)"));
+        const QList<std::pair<const char *, bool>> rows = {
+            {"UserManager", false}, {"StatusManager", false}, {"DataBase", false},
+            {"ToDeleteWay", false}, {"TCManager", true},      {"НетТакогоКлюча", false}};
+        for (const auto &[key, allowed] : rows)
+            right.bind(QStringLiteral("С"), cashier)
+                .bind(QStringLiteral("П"), QString::fromUtf8(key))
+                .bind(QStringLiteral("Ч"), true)
+                .bind(QStringLiteral("И"), allowed)
+                .exec();
+        Statement user(db, QStringLiteral("INSERT INTO Пользователи (ФИО, Логин, Пароль, "
+                                          "Статус_ID) VALUES ('Петрова А. С.', 'Петрова', :П, :С)"));
+        user.bind(QStringLiteral("П"), Password::hash(QStringLiteral("Касса7")))
+            .bind(QStringLiteral("С"), cashier)
+            .exec();
+
+        Installation inst(t.location());
+        Startup startup;
+        QCOMPARE(startup.prepare(inst.programDir(), inst.dir.filePath(QStringLiteral("home"))), 0);
+        startup.showLogin();
+        TLoginForm *login = startup.loginForm();
+        TMainForm *main = startup.mainForm();
+        QVERIFY(QTest::qWaitForWindowExposed(login));
+        QVERIFY(!main->isVisible());
+        // Caps Lock on: both fields in the other case.
+        typeInto(login->findChild<QLineEdit *>(QStringLiteral("LoginEdit")),
+                 QStringLiteral("пЕТРОВА"));
+        typeInto(login->findChild<QLineEdit *>(QStringLiteral("PasswordEdit")),
+                 QStringLiteral("кАССА7"));
+        QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("OKBtn")),
+                          Qt::LeftButton);
+        QVERIFY2(m_prompt.messages.isEmpty(),
+                 qPrintable(m_prompt.messages.isEmpty() ? QString()
+                                                        : m_prompt.messages.at(0).text));
+        QVERIFY(!login->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QCOMPARE(main->signedInUser().statusId, QString::number(cashier));
+        QCOMPARE(main->statusPanel(4)->text(), QStringLiteral("Петрова А. С."));
+        // The denied keys are gone, with the whole "Управление"; the allowed one stays.
+        QStringList menus;
+        for (QAction *a : main->menuBar()->actions())
+            if (!a->isSeparator())
+                menus << a->text();
+        QCOMPARE(menus, (QStringList{"Рейс", "Редакторы", "Сервис", "Отчеты", "Справка"}));
+        QVERIFY(main->isRemoved(main->command(QStringLiteral("DeleteBtn"))));
+        QVERIFY(main->isRemoved(main->command(QStringLiteral("UserManagerBtn"))));
+        QVERIFY(!main->isRemoved(main->command(QStringLiteral("TCManagerBtn"))));
+        QVERIFY(!main->isRemoved(main->command(QStringLiteral("TimeTableManagerBtn"))));
+        QVERIFY(!main->isDenied(QStringLiteral("НетТакогоКлюча")));
+
+        QTimer::singleShot(0, main, [main] { main->command(QStringLiteral("ExitBtn"))->trigger(); });
+        QVERIFY2(runsUntilQuit(5000), "\"Выход\" did not end the application");
+        QVERIFY(!main->isVisible());
+    }
+
+    void cancelEndsTheApplication_data()
+    {
+        QTest::addColumn<bool>("escapeKey");
+        QTest::newRow("Отмена") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void cancelEndsTheApplication()
+    {
+        QFETCH(bool, escapeKey);
+        TestDatabase t;
+        Installation inst(t.location());
+        Startup startup;
+        QCOMPARE(startup.prepare(inst.programDir(), inst.dir.filePath(QStringLiteral("home"))), 0);
+        startup.showLogin();
+        TLoginForm *login = startup.loginForm();
+        QVERIFY(QTest::qWaitForWindowExposed(login));
+        QTimer::singleShot(0, login, [login, escapeKey] {
+            if (escapeKey)
+                QTest::keyClick(login->findChild<QLineEdit *>(QStringLiteral("LoginEdit")),
+                                Qt::Key_Escape);
+            else
+                QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("CancelBtn")),
+                                  Qt::LeftButton);
+        });
+        QVERIFY2(runsUntilQuit(5000), "cancelling the login did not end the application");
+        QVERIFY(!startup.mainForm()->isVisible());
+        QVERIFY(m_prompt.messages.isEmpty());
+    }
+
     void qtTextsAreRussian()
     {
         installRussianInterface(*qApp);
@@ -246,5 +432,12 @@ private:
     RecordingPrompt m_prompt;
 };
 
-QTEST_MAIN(TestLoginForm)
+// The application object of the real program, so its captions are what a user sees.
+int main(int argc, char *argv[])
+{
+    RovanexApplication app(argc, argv);
+    TestLoginForm test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_loginform.moc"

@@ -653,6 +653,126 @@ private Q_SLOTS:
         QCOMPARE(shownIds(form), up);
     }
 
+    void namesSortAsARussianReaderExpects_data()
+    {
+        QTest::addColumn<QStringList>("loaded");
+        QTest::addColumn<QStringList>("ascending");
+        // Code point order would put Ё before А and every capital before small letters.
+        QTest::newRow("ё beside е") << QStringList{"Ёлкино", "Жуков", "Анапа", "Ершов", "Елец"}
+                                    << QStringList{"Анапа", "Елец", "Ёлкино", "Ершов", "Жуков"};
+        QTest::newRow("case ignored")
+            << QStringList{"берёзово", "Алексин", "венёв", "Белёв", "абакан"}
+            << QStringList{"абакан", "Алексин", "Белёв", "берёзово", "венёв"};
+        // Names equal but for case keep their loaded order, both ways.
+        QTest::newRow("equal names") << QStringList{"тула", "Калуга", "Тула"}
+                                     << QStringList{"Калуга", "тула", "Тула"};
+    }
+    void namesSortAsARussianReaderExpects()
+    {
+        QFETCH(QStringList, loaded);
+        QFETCH(QStringList, ascending);
+        TestDatabase t;
+        Trips trips(t.db());
+        for (const QString &name : loaded)
+            trips.add(at(2024, 12, 2), name);
+        TMainForm form;
+        form.setDatabase(&t.db());
+        form.show();
+        auto column = [&] {
+            QStringList names;
+            for (int r = 0; r < shown(form)->rowCount(); ++r)
+                names << cell(form, r, TripListModel::FromColumn);
+            return names;
+        };
+        clickHeader(form, TripListModel::FromColumn);
+        QCOMPARE(column(), ascending);
+        clickHeader(form, TripListModel::FromColumn);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        if (QTest::currentDataTag() == QByteArray("equal names"))
+            descending = QStringList{"тула", "Тула", "Калуга"};
+        QCOMPARE(column(), descending);
+    }
+
+    void activeCountIsNeverCutOff()
+    {
+        TestDatabase t;
+        Trips trips(t.db());
+        const int first = trips.add(at(2024, 12, 2));
+        // 100,000 active trips, copied from the first in one statement.
+        Statement copy(t.db(), QStringLiteral(
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                   "WHERE i < 99999) INSERT INTO Рейсы (ДатаВремя, СтОтправления, "
+                                   "СтНазначения, TC_ID, Транспорт_ID, Архив) SELECT ДатаВремя, "
+                                   "СтОтправления, СтНазначения, TC_ID, Транспорт_ID, Архив "
+                                   "FROM Рейсы, n WHERE Рейсы.ID = :ID"));
+        copy.bind(QStringLiteral("ID"), first).exec();
+        TMainForm form;
+        form.setDatabase(&t.db());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QLabel *count = form.statusPanel(0);
+        QCOMPARE(count->text(), QStringLiteral("Всего активных рейсов: 100000"));
+        QVERIFY2(count->width() >= count->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 px for a text of %2 px")
+                                .arg(count->width())
+                                .arg(count->sizeHint().width())));
+        QVERIFY(count->width() >= 170);
+    }
+
+    void namesAreShownAsWritten()
+    {
+        TestDatabase t;
+        TMainForm form;
+        form.setDatabase(&t.db());
+        SignedInUser user;
+        user.name = QStringLiteral("<img width=5000 height=5000 src=x><b>Иванов</b>");
+        form.setSignedInUser(user);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QLabel *name = form.statusPanel(4);
+        QCOMPARE(name->text(), user.name);
+        // As markup the picture would ask for 5000 px.
+        QVERIFY2(name->sizeHint().height() < 100 && name->sizeHint().width() < 1000,
+                 qPrintable(QStringLiteral("%1x%2").arg(name->sizeHint().width())
+                                .arg(name->sizeHint().height())));
+        QVERIFY(form.statusBar()->height() < 100);
+    }
+
+    void deleteMakesTheFollowingTripCurrent()
+    {
+        TestDatabase t;
+        Trips trips(t.db());
+        const int a = trips.add(at(2024, 12, 2), QStringLiteral("Венёв"));
+        const int b = trips.add(at(2024, 12, 3), QStringLiteral("Алексин"));
+        const int c = trips.add(at(2024, 12, 4), QStringLiteral("Белёв"));
+        const int d = trips.add(at(2024, 12, 5), QStringLiteral("Тула"));
+        TMainForm form;
+        form.setDatabase(&t.db());
+        showActive(form);
+
+        // Shown by station: Алексин (b), Белёв (c), Венёв (a), Тула (d). Deleting c makes
+        // a, the trip shown below it, current.
+        clickHeader(form, TripListModel::FromColumn);
+        QCOMPARE(shownIds(form), (QList<int>{b, c, a, d}));
+        makeCurrent(form, c);
+        QTest::keyClick(form.tripList(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(shownIds(form), (QList<int>{a, b, d}));
+        QCOMPARE(form.currentTripId(), a);
+        QCOMPARE(form.selectedTripIds(), QList<int>{a});
+
+        // A second Ctrl+Del acts on it at once; then the last trip's deletion leaves the
+        // new last one current.
+        QTest::keyClick(form.tripList(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(shownIds(form), (QList<int>{b, d}));
+        QCOMPARE(form.currentTripId(), b);
+        makeCurrent(form, d);
+        QTest::keyClick(form.tripList(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(shownIds(form), QList<int>{b});
+        QCOMPARE(form.currentTripId(), b);
+        QCOMPARE(m_prompt.questions.size(), 3);
+    }
+
     void statusPanels()
     {
         TestDatabase t;

@@ -16,12 +16,13 @@ const QDate kToday(2026, 12, 16);
 int addEntry(Database &db, int day, QTime time, const QString &from, const QString &to,
              double price = 500)
 {
-    Statement q(db, QStringLiteral("INSERT INTO Расписание (День, ВремяОтправления, Отправление, "
-                                   "Назначение, DefНазвРейс, ТС_ID, Def_Транспорт_ID, Def_Стоимость) "
-                                   "VALUES (:День, :ВремяОтправления, :Отправление, :Назначение, "
-                                   ":DefНазвРейс, 1, 1, :Def_Стоимость)"));
+    Statement q(db,
+                QStringLiteral("INSERT INTO Расписание (День, ВремяОтправления, Отправление, "
+                               "Назначение, DefНазвРейс, ТС_ID, Def_Транспорт_ID, Def_Стоимость) "
+                               "VALUES (:День, :ВремяОтправления, :Отправление, :Назначение, "
+                               ":DefНазвРейс, 1, 1, :Def_Стоимость)"));
     q.bind(QStringLiteral("День"), day)
-        .bind(QStringLiteral("ВремяОтправления"), QDateTime(QDate(1899, 12, 30), time))
+        .bindTime(QStringLiteral("ВремяОтправления"), time)
         .bind(QStringLiteral("Отправление"), from)
         .bind(QStringLiteral("Назначение"), to)
         .bind(QStringLiteral("DefНазвРейс"), from + u'-' + to)
@@ -53,8 +54,8 @@ QStringList listing(Database &db, const WaysBrowse::Filter &f)
 {
     QStringList rows;
     for (const WaysBrowse::Departure &d : WaysBrowse::LoadDepartures(db, f, kToday))
-        rows << d.date.toString(QStringLiteral("dd.MM ")) + d.time.toString(QStringLiteral("HH:mm "))
-                    + d.fromStation;
+        rows << d.date.toString(QStringLiteral("dd.MM ")) +
+                    d.time.toString(QStringLiteral("HH:mm ")) + d.fromStation;
     return rows;
 }
 
@@ -144,17 +145,17 @@ void SaleDataTest::elevenDayListing_data()
     // Entries: every day at 08:00 (Тула), Saturdays at 07:00 (Орёл), Wednesdays at 06:30
     // (Калуга), Mondays at 09:00 (Рязань), every day at 21:15 (Курск → Тула).
     const QStringList all = {
-        "16.12 06:30 Калуга", "16.12 08:00 Тула",  "16.12 21:15 Курск", // Wed
-        "17.12 08:00 Тула",   "17.12 21:15 Курск",                      // Thu
-        "18.12 08:00 Тула",   "18.12 21:15 Курск",                      // Fri
-        "19.12 07:00 Орёл",   "19.12 08:00 Тула",  "19.12 21:15 Курск", // Sat
-        "20.12 08:00 Тула",   "20.12 21:15 Курск",                      // Sun
+        "16.12 06:30 Калуга", "16.12 08:00 Тула",   "16.12 21:15 Курск", // Wed
+        "17.12 08:00 Тула",   "17.12 21:15 Курск",                       // Thu
+        "18.12 08:00 Тула",   "18.12 21:15 Курск",                       // Fri
+        "19.12 07:00 Орёл",   "19.12 08:00 Тула",   "19.12 21:15 Курск", // Sat
+        "20.12 08:00 Тула",   "20.12 21:15 Курск",                       // Sun
         "21.12 08:00 Тула",   "21.12 09:00 Рязань", "21.12 21:15 Курск", // Mon
-        "22.12 08:00 Тула",   "22.12 21:15 Курск",                      // Tue
-        "23.12 06:30 Калуга", "23.12 08:00 Тула",  "23.12 21:15 Курск", // Wed
-        "24.12 08:00 Тула",   "24.12 21:15 Курск",                      // Thu
-        "25.12 08:00 Тула",   "25.12 21:15 Курск",                      // Fri
-        "26.12 07:00 Орёл",   "26.12 08:00 Тула",  "26.12 21:15 Курск", // Sat
+        "22.12 08:00 Тула",   "22.12 21:15 Курск",                       // Tue
+        "23.12 06:30 Калуга", "23.12 08:00 Тула",   "23.12 21:15 Курск", // Wed
+        "24.12 08:00 Тула",   "24.12 21:15 Курск",                       // Thu
+        "25.12 08:00 Тула",   "25.12 21:15 Курск",                       // Fri
+        "26.12 07:00 Орёл",   "26.12 08:00 Тула",   "26.12 21:15 Курск", // Sat
     };
     QTest::newRow("no filter: eleven days, by time within a day") << WaysBrowse::Filter{} << all;
 
@@ -235,8 +236,8 @@ void SaleDataTest::pickReopensOrAdvances()
 {
     TestDatabase t;
     Database &db = t.db();
-    const int entry = addEntry(db, 0, QTime(8, 0), QStringLiteral("Тула"), QStringLiteral("Москва"),
-                               650);
+    const int entry =
+        addEntry(db, 0, QTime(8, 0), QStringLiteral("Тула"), QStringLiteral("Москва"), 650);
     const QDateTime departure(kToday, QTime(8, 0));
     Fees::write(db, QStringLiteral("Рейс"), QStringLiteral("41"));
 

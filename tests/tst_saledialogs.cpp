@@ -4,12 +4,12 @@
 
 #include "app/prompt.h"
 #include "db/statement.h"
+#include "recordingprompt.h"
 #include "register/tmainform.h"
 #include "register/triplistview.h"
-#include "recordingprompt.h"
 #include "sale/documents.h"
-#include "sale/tcltinfoform.h"
 #include "sale/tclientsearchform.h"
+#include "sale/tcltinfoform.h"
 #include "sale/toutpayform.h"
 #include "sale/tprintticketform.h"
 #include "sale/tserviceticketform.h"
@@ -95,7 +95,9 @@ int addKind(Database &db, const QString &name, double byDefault)
 {
     Statement q(db, QStringLiteral("INSERT INTO Расходы (Расход, СуммаПоУмолчанию) "
                                    "VALUES (:Расход, :СуммаПоУмолчанию)"));
-    q.bind(QStringLiteral("Расход"), name).bind(QStringLiteral("СуммаПоУмолчанию"), byDefault).exec();
+    q.bind(QStringLiteral("Расход"), name)
+        .bind(QStringLiteral("СуммаПоУмолчанию"), byDefault)
+        .exec();
     return lastId(db, QStringLiteral("Расходы"));
 }
 
@@ -115,7 +117,11 @@ class SaleDialogsTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase() { Prompt::setInstance(nullptr); }
-    void init() { m_prompt.messages.clear(); m_prompt.answer = false; }
+    void init()
+    {
+        m_prompt.messages.clear();
+        m_prompt.answer = false;
+    }
     void documentDialog_data();
     void documentDialog();
     void clientSearch();
@@ -141,10 +147,10 @@ void SaleDialogsTest::documentDialog_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     QTest::newRow("untouched mask") << QString() << QStringLiteral("     №         ");
-    QTest::newRow("series and six digits") << QStringLiteral("1234567890")
-                                           << QStringLiteral("1234 № 567890  ");
-    QTest::newRow("letters are not taken") << QStringLiteral("12ab3456789012")
-                                           << QStringLiteral("1234 № 56789012");
+    QTest::newRow("series and six digits")
+        << QStringLiteral("1234567890") << QStringLiteral("1234 № 567890  ");
+    QTest::newRow("letters are not taken")
+        << QStringLiteral("12ab3456789012") << QStringLiteral("1234 № 56789012");
 }
 
 void SaleDialogsTest::documentDialog()
@@ -154,8 +160,8 @@ void SaleDialogsTest::documentDialog()
     TestDatabase t;
     const int ticket = addTicket(t.db());
     QTemporaryDir dir;
-    const QString list = writeList(dir, QStringLiteral("Документы.txt"),
-                                   "Паспорт\nСвидетельство о рождении\n");
+    const QString list =
+        writeList(dir, QStringLiteral("Документы.txt"), "Паспорт\nСвидетельство о рождении\n");
 
     TCLTInfoForm form;
     form.setDatabase(&t.db());
@@ -193,8 +199,12 @@ void SaleDialogsTest::clientSearch()
 {
     TestDatabase t;
     Statement q(t.db(), QStringLiteral("INSERT INTO Клиенты (Клиент, Телефон) VALUES (:К, :Т)"));
-    q.bind(QStringLiteral("К"), QStringLiteral("Сидоров")).bind(QStringLiteral("Т"), QStringLiteral("111")).exec();
-    q.bind(QStringLiteral("К"), QStringLiteral("Алексеев")).bind(QStringLiteral("Т"), QStringLiteral("222")).exec();
+    q.bind(QStringLiteral("К"), QStringLiteral("Сидоров"))
+        .bind(QStringLiteral("Т"), QStringLiteral("111"))
+        .exec();
+    q.bind(QStringLiteral("К"), QStringLiteral("Алексеев"))
+        .bind(QStringLiteral("Т"), QStringLiteral("222"))
+        .exec();
 
     TClientSearchForm form;
     form.setDatabase(&t.db());
@@ -292,11 +302,15 @@ void SaleDialogsTest::scheduleBrowser()
     Statement q(db, QStringLiteral("INSERT INTO Расписание (День, ВремяОтправления, Отправление, "
                                    "Назначение, Def_Стоимость) VALUES (:День, :Время, :Откуда, "
                                    "'Москва', 700.5)"));
-    q.bind(QStringLiteral("День"), 0).bind(QStringLiteral("Время"), QDateTime(QDate(1899, 12, 30), QTime(8, 0)))
-        .bind(QStringLiteral("Откуда"), QStringLiteral("Тула")).exec();
+    q.bind(QStringLiteral("День"), 0)
+        .bindTime(QStringLiteral("Время"), QTime(8, 0))
+        .bind(QStringLiteral("Откуда"), QStringLiteral("Тула"))
+        .exec();
     const int daily = lastId(db, QStringLiteral("Расписание"));
-    q.bind(QStringLiteral("День"), 6).bind(QStringLiteral("Время"), QDateTime(QDate(1899, 12, 30), QTime(7, 0)))
-        .bind(QStringLiteral("Откуда"), QStringLiteral("Орёл")).exec();
+    q.bind(QStringLiteral("День"), 6)
+        .bindTime(QStringLiteral("Время"), QTime(7, 0))
+        .bind(QStringLiteral("Откуда"), QStringLiteral("Орёл"))
+        .exec();
 
     TWaysBrowseForm form;
     form.setDatabase(&db);
@@ -412,7 +426,8 @@ void SaleDialogsTest::serviceTicket()
     closeNextModal();
     click(&form, "OKBtn");
     QVERIFY(!form.isVisible());
-    QCOMPARE(preview.ticket().lines(), Tickets::serviceTicket(QStringLiteral("Багаж"), 150).lines());
+    QCOMPARE(preview.ticket().lines(),
+             Tickets::serviceTicket(QStringLiteral("Багаж"), 150).lines());
     QCOMPARE(preview.ticket().lines().at(2).right(9), QStringLiteral("150.00 р."));
     QCOMPARE(child<QLabel>(&preview, "TotalSumLabel")->text(), QStringLiteral("150,00"));
 }

@@ -56,18 +56,19 @@ void TicketTextTest::addLine_data()
         << QStringLiteral("Билет на автобус") << QString()
         << QString(8, u' ') + QStringLiteral("Билет на автобус") + QString(8, u' ');
     QTest::newRow("odd remainder rounds toward zero")
-        << QStringLiteral("Багаж") << QString() << QString(13, u' ') + QStringLiteral("Багаж")
-        + QString(14, u' ');
+        << QStringLiteral("Багаж") << QString()
+        << QString(13, u' ') + QStringLiteral("Багаж") + QString(14, u' ');
     QTest::newRow("31 characters centred start at position 1") << s31 << QString() << s31 + u' ';
     QTest::newRow("price ends at position 32")
         << QStringLiteral("Стоимость проезда") << QStringLiteral("1250.00 р.")
         << edges(QStringLiteral("Стоимость проезда"), QStringLiteral("1250.00 р."));
     QTest::newRow("a single blank keeps the left part at the left edge")
-        << QStringLiteral("ФИО:") << QStringLiteral(" ") << QStringLiteral("ФИО:") + QString(28, u' ');
+        << QStringLiteral("ФИО:") << QStringLiteral(" ")
+        << QStringLiteral("ФИО:") + QString(28, u' ');
     QTest::newRow("overlap: the right part wins")
         << QString(20, u'Л') << QString(15, u'П') << QString(17, u'Л') + QString(15, u'П');
-    QTest::newRow("an over-long left part is cut") << QString(40, u'Л') << QString()
-                                                   << QString(32, u'Л');
+    QTest::newRow("an over-long left part is cut")
+        << QString(40, u'Л') << QString() << QString(32, u'Л');
     QTest::newRow("an over-long right part is cut to the line")
         << QStringLiteral("ФИО:") << QStringLiteral("Константинопольский-Залесский Александр")
         << QStringLiteral("Константинопольский-Залесский Ал");
@@ -119,7 +120,8 @@ void TicketTextTest::busTicketWithoutStopOrDocuments()
     s.seat = QStringLiteral("Б/М");
     s.documents = {};
     const TicketText none = Tickets::busTicket(s);
-    QCOMPARE(none.lines().at(7), edges(QStringLiteral("16.12.26           09:05"), QStringLiteral("Б/М")));
+    QCOMPARE(none.lines().at(7),
+             edges(QStringLiteral("16.12.26           09:05"), QStringLiteral("Б/М")));
     QCOMPARE(none.lines().at(8), edges(QStringLiteral("До ост.: Москва"), QStringLiteral(" ")));
     // An empty number shows what is left of the empty mask: the sign alone.
     QCOMPARE(none.lines().at(13), edges(QStringLiteral("Серия, номер:"), QStringLiteral("№")));

@@ -20,6 +20,6 @@ struct LoginResult
     QString message() const;
 };
 
-// The first user (lowest ID) whose login equals the typed one, ignoring letter case,
-// and whose password matches exactly.
+// The first user (lowest ID) whose login and password equal the typed ones, both
+// ignoring letter case. A password still kept as typed is replaced by its hash.
 LoginResult checkLogin(Database &db, const QString &login, const QString &password);

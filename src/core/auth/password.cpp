@@ -13,8 +13,29 @@ const QString kMethod = QStringLiteral("pbkdf2-sha256");
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, kKeyLength);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
+                                              password.toCaseFolded().toUtf8(), salt, iterations,
+                                              kKeyLength);
+}
+
+struct Parsed
+{
+    int iterations = 0;
+    QByteArray salt, key;
+};
+
+bool parse(const QString &stored, Parsed *p)
+{
+    const QStringList parts = stored.split(u'$');
+    if (parts.size() != 4 || parts.at(0) != kMethod)
+        return false;
+    bool ok = false;
+    p->iterations = parts.at(1).toInt(&ok);
+    if (!ok || p->iterations < 1 || p->iterations > 10'000'000)
+        return false;
+    p->salt = QByteArray::fromBase64(parts.at(2).toLatin1());
+    p->key = QByteArray::fromBase64(parts.at(3).toLatin1());
+    return !p->salt.isEmpty() && p->key.size() == kKeyLength;
 }
 
 } // namespace
@@ -35,23 +56,27 @@ QString hash(const QString &password)
 
 bool verify(const QString &password, const QString &stored)
 {
-    const QStringList parts = stored.split(u'$');
-    if (parts.size() != 4 || parts.at(0) != kMethod)
+    Parsed p;
+    if (!parse(stored, &p))
         return false;
-    bool ok = false;
-    const int iterations = parts.at(1).toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10'000'000)
-        return false;
-    const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
-    if (salt.isEmpty() || expected.size() != kKeyLength)
-        return false;
-    const QByteArray actual = derive(password, salt, iterations);
+    const QByteArray actual = derive(password, p.salt, p.iterations);
     // Compare every byte so the time taken tells nothing about where they differ.
     unsigned char diff = 0;
     for (int i = 0; i < kKeyLength; ++i)
-        diff |= static_cast<unsigned char>(actual.at(i) ^ expected.at(i));
+        diff |= static_cast<unsigned char>(actual.at(i) ^ p.key.at(i));
     return diff == 0;
+}
+
+bool isHash(const QString &stored)
+{
+    Parsed p;
+    return parse(stored, &p);
+}
+
+void spendVerifyTime()
+{
+    static const QByteArray salt(16, '\x5a');
+    derive(QStringLiteral("-"), salt, kIterations);
 }
 
 } // namespace Password

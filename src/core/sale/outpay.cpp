@@ -39,28 +39,30 @@ QList<Line> LoadExpenses(Database &db, int tripId)
 
 void save(Database &db, int tripId, const QList<Amount> &amounts)
 {
-    Database::Transaction tx(db);
-    Statement find(db, QStringLiteral("SELECT ID FROM Расходные WHERE Рейс_ID = :Рейс_ID "
-                                      "AND Расход_ID = :Расход_ID ORDER BY ID"));
-    Statement update(db, QStringLiteral("UPDATE Расходные SET Расходные = :Расходные WHERE ID = :ID"));
-    Statement insert(db, QStringLiteral("INSERT INTO Расходные (Рейс_ID, Расход_ID, Расходные) "
-                                        "VALUES (:Рейс_ID, :Расход_ID, :Расходные)"));
-    for (const Amount &a : amounts) {
-        find.bind(QStringLiteral("Рейс_ID"), tripId).bind(QStringLiteral("Расход_ID"), a.kindId);
-        find.exec();
-        if (find.next()) {
-            const int id = find.integer(QStringLiteral("ID"));
-            update.bind(QStringLiteral("Расходные"), a.amount.value_or(0))
-                .bind(QStringLiteral("ID"), id)
-                .exec();
-        } else if (a.amount) {
-            insert.bind(QStringLiteral("Рейс_ID"), tripId)
-                .bind(QStringLiteral("Расход_ID"), a.kindId)
-                .bind(QStringLiteral("Расходные"), *a.amount)
-                .exec();
+    db.runTransaction([&] {
+        Statement find(db, QStringLiteral("SELECT ID FROM Расходные WHERE Рейс_ID = :Рейс_ID "
+                                          "AND Расход_ID = :Расход_ID ORDER BY ID"));
+        Statement update(
+            db, QStringLiteral("UPDATE Расходные SET Расходные = :Расходные WHERE ID = :ID"));
+        Statement insert(db, QStringLiteral("INSERT INTO Расходные (Рейс_ID, Расход_ID, Расходные) "
+                                            "VALUES (:Рейс_ID, :Расход_ID, :Расходные)"));
+        for (const Amount &a : amounts) {
+            find.bind(QStringLiteral("Рейс_ID"), tripId)
+                .bind(QStringLiteral("Расход_ID"), a.kindId);
+            find.exec();
+            if (find.next()) {
+                const int id = find.integer(QStringLiteral("ID"));
+                update.bind(QStringLiteral("Расходные"), a.amount.value_or(0))
+                    .bind(QStringLiteral("ID"), id)
+                    .exec();
+            } else if (a.amount) {
+                insert.bind(QStringLiteral("Рейс_ID"), tripId)
+                    .bind(QStringLiteral("Расход_ID"), a.kindId)
+                    .bind(QStringLiteral("Расходные"), *a.amount)
+                    .exec();
+            }
         }
-    }
-    tx.commit();
+    });
 }
 
 } // namespace Outpay

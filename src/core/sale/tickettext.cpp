@@ -62,8 +62,8 @@ TicketText busTicket(const TicketSource &s)
     t.AddLine(s.make, s.plate);
     t.AddLine(QStringLiteral("Станция отправлени: ") + s.fromStation, blank);
     t.AddLine(QStringLiteral("Дата отправления   Время"), QStringLiteral("Место"));
-    t.AddLine(s.departure.toString(QStringLiteral("dd.MM.yy")) + QString(11, u' ')
-                  + s.departure.toString(QStringLiteral("HH:mm")),
+    t.AddLine(s.departure.toString(QStringLiteral("dd.MM.yy")) + QString(11, u' ') +
+                  s.departure.toString(QStringLiteral("HH:mm")),
               s.seat);
     t.AddLine(QStringLiteral("До ост.: ") + destination(s), blank);
     t.AddLine(QStringLiteral("Дата и время прибытия:"), blank);
@@ -85,8 +85,8 @@ TicketText advanceReceipt(const TicketSource &s, const QString &advanceFee)
     t.AddLine(s.salePoint, QStringLiteral("Билет ") + s.ticketNumber);
     t.AddLine(QStringLiteral("До остановки: "), destination(s));
     t.AddLine(QStringLiteral("Дата отправления      Время"), QStringLiteral("Место"));
-    t.AddLine(s.departure.toString(QStringLiteral("dd.MM.yy")) + QString(14, u' ')
-                  + s.departure.toString(QStringLiteral("HH:mm")),
+    t.AddLine(s.departure.toString(QStringLiteral("dd.MM.yy")) + QString(14, u' ') +
+                  s.departure.toString(QStringLiteral("HH:mm")),
               s.seat);
     t.AddLine(QStringLiteral("ФИО:"), s.passenger);
     t.AddLine(QStringLiteral("Документ:"), s.documents.document);

@@ -32,11 +32,11 @@ QList<Entry> readEntries(Database &db, const Filter &f)
     if (f.byWeekDay)
         sql += QStringLiteral(" AND День = :День");
     if (f.byFromStation)
-        sql += QStringLiteral(" AND ")
-               + d.containsIgnoringCase(QStringLiteral("Отправление"), QStringLiteral(":Откуда"));
+        sql += QStringLiteral(" AND ") +
+               d.containsIgnoringCase(QStringLiteral("Отправление"), QStringLiteral(":Откуда"));
     if (f.byToStation)
-        sql += QStringLiteral(" AND ")
-               + d.containsIgnoringCase(QStringLiteral("Назначение"), QStringLiteral(":Куда"));
+        sql += QStringLiteral(" AND ") +
+               d.containsIgnoringCase(QStringLiteral("Назначение"), QStringLiteral(":Куда"));
     sql += QStringLiteral(" ORDER BY ID");
     Statement q(db, sql);
     if (f.byWeekDay)
@@ -49,7 +49,7 @@ QList<Entry> readEntries(Database &db, const Filter &f)
     QList<Entry> entries;
     while (q.next()) {
         entries.append({q.integer(QStringLiteral("ID")), q.integer(QStringLiteral("День")),
-                        minutesOf(q.dateTime(QStringLiteral("ВремяОтправления")).time()),
+                        minutesOf(q.time(QStringLiteral("ВремяОтправления"))),
                         q.text(QStringLiteral("Отправление")), q.text(QStringLiteral("Назначение")),
                         q.number(QStringLiteral("Def_Стоимость"))});
     }
@@ -57,18 +57,6 @@ QList<Entry> readEntries(Database &db, const Filter &f)
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry &a, const Entry &b) { return a.time < b.time; });
     return entries;
-}
-
-// The counter is advanced by one statement, so two workstations never get the same
-// value; the read that follows sees this transaction's own write.
-qint64 advanceCounter(Database &db, const QString &key)
-{
-    Statement up(db, QStringLiteral("UPDATE Константы SET Значение = CAST(CAST(Значение AS "
-                                    "BIGINT) + 1 AS TEXT) WHERE Константа = :К"));
-    up.bind(QStringLiteral("К"), key).exec();
-    Statement q(db, QStringLiteral("SELECT Значение FROM Константы WHERE Константа = :К"));
-    q.bind(QStringLiteral("К"), key).exec();
-    return q.next() ? q.text(QStringLiteral("Значение")).toLongLong() : 0;
 }
 
 } // namespace
@@ -115,46 +103,50 @@ QList<Departure> LoadDepartures(Database &db, const Filter &filter, const QDate 
 Pick pick(Database &db, int entryId, const QDateTime &departure)
 {
     const QDateTime wanted(departure.date(), minutesOf(departure.time()));
-    Database::Transaction tx(db);
-    Pick result;
+    return db.runTransaction([&] {
+        Pick result;
 
-    // Trips made from this entry on that day; the last one at the same hours and minutes.
-    Statement trips(db, QStringLiteral("SELECT ID, ДатаВремя, Архив FROM Рейсы "
-                                       "WHERE Расписание_ID = :Расписание_ID ORDER BY ID"));
-    trips.bind(QStringLiteral("Расписание_ID"), entryId).exec();
-    bool found = false;
-    bool archived = false;
-    while (trips.next()) {
-        const QDateTime at = trips.dateTime(QStringLiteral("ДатаВремя"));
-        if (at.date() != wanted.date() || minutesOf(at.time()) != wanted.time())
-            continue;
-        found = true;
-        result.tripId = trips.integer(QStringLiteral("ID"));
-        archived = trips.boolean(QStringLiteral("Архив"));
-    }
-    if (found) {
-        result.kind = archived ? Pick::Unarchived : Pick::Existing;
-        if (archived) {
-            Statement up(db, QStringLiteral("UPDATE Рейсы SET Архив = FALSE WHERE ID = :ID"));
-            up.bind(QStringLiteral("ID"), result.tripId).exec();
+        // Trips made from this entry on that day; the last one at the same hours and minutes.
+        Statement trips(
+            db,
+            QStringLiteral("SELECT ID, ДатаВремя, Архив FROM Рейсы "
+                           "WHERE Расписание_ID = :Расписание_ID AND %1 ORDER BY ID")
+                .arg(db.dialect().sameDay(QStringLiteral("ДатаВремя"), QStringLiteral(":День"))));
+        trips.bind(QStringLiteral("Расписание_ID"), entryId)
+            .bind(QStringLiteral("День"), wanted.date())
+            .exec();
+        bool found = false;
+        bool archived = false;
+        while (trips.next()) {
+            const QDateTime at = trips.dateTime(QStringLiteral("ДатаВремя"));
+            if (at.date() != wanted.date() || minutesOf(at.time()) != wanted.time())
+                continue;
+            found = true;
+            result.tripId = trips.integer(QStringLiteral("ID"));
+            archived = trips.boolean(QStringLiteral("Архив"));
         }
-        tx.commit();
-        return result;
-    }
+        if (found) {
+            result.kind = archived ? Pick::Unarchived : Pick::Existing;
+            if (archived) {
+                Statement up(db, QStringLiteral("UPDATE Рейсы SET Архив = FALSE WHERE ID = :ID"));
+                up.bind(QStringLiteral("ID"), result.tripId).exec();
+            }
+            return result;
+        }
 
-    result.kind = Pick::New;
-    result.tripNumber = advanceCounter(db, QStringLiteral("Рейс"));
-    Statement e(db, QStringLiteral("SELECT Отправление, Назначение, DefНазвРейс, Def_Стоимость "
-                                   "FROM Расписание WHERE ID = :ID"));
-    e.bind(QStringLiteral("ID"), entryId).exec();
-    if (e.next()) {
-        result.fromStation = e.text(QStringLiteral("Отправление"));
-        result.toStation = e.text(QStringLiteral("Назначение"));
-        result.routeName = e.text(QStringLiteral("DefНазвРейс"));
-        result.price = e.number(QStringLiteral("Def_Стоимость"));
-    }
-    tx.commit();
-    return result;
+        result.kind = Pick::New;
+        result.tripNumber = db.nextCounter(QStringLiteral("Рейс"));
+        Statement e(db, QStringLiteral("SELECT Отправление, Назначение, DefНазвРейс, Def_Стоимость "
+                                       "FROM Расписание WHERE ID = :ID"));
+        e.bind(QStringLiteral("ID"), entryId).exec();
+        if (e.next()) {
+            result.fromStation = e.text(QStringLiteral("Отправление"));
+            result.toStation = e.text(QStringLiteral("Назначение"));
+            result.routeName = e.text(QStringLiteral("DefНазвРейс"));
+            result.price = e.number(QStringLiteral("Def_Стоимость"));
+        }
+        return result;
+    });
 }
 
 } // namespace WaysBrowse

@@ -9,8 +9,8 @@
 
 RovanexApplication::RovanexApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // No display name: the platform would append it to every caption ("Ошибка — Rovanex").
     setApplicationName(QStringLiteral("Rovanex"));
-    setApplicationDisplayName(QStringLiteral("Rovanex"));
     installRussianInterface(*this);
 }
 

@@ -12,6 +12,7 @@ Prompt *g_prompt = nullptr;
 
 } // namespace
 
+
 Prompt &Prompt::instance()
 {
     static DialogPrompt real;
@@ -20,25 +21,39 @@ Prompt &Prompt::instance()
 
 void Prompt::setInstance(Prompt *prompt) { g_prompt = prompt; }
 
+namespace {
+
+// Messages quote names, paths and engine texts: shown as written, never as markup.
+int show(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
+} // namespace
+
 void DialogPrompt::error(QWidget *parent, const QString &caption, const QString &text)
 {
-    QMessageBox::critical(parent, caption, text);
+    show(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void DialogPrompt::warning(QWidget *parent, const QString &caption, const QString &text)
 {
-    QMessageBox::warning(parent, caption, text);
+    show(parent, QMessageBox::Warning, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void DialogPrompt::information(QWidget *parent, const QString &caption, const QString &text)
 {
-    QMessageBox::information(parent, caption, text);
+    show(parent, QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool DialogPrompt::question(QWidget *parent, const QString &caption, const QString &text)
 {
-    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
+    return show(parent, QMessageBox::Question, caption, text,
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }
 

@@ -27,6 +27,8 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
                              this);
     about->setWordWrap(true);
     m_database = new QLabel(this);
+    // A folder may be named anything; it is shown as written.
+    m_database->setTextFormat(Qt::PlainText);
     m_database->setObjectName(QStringLiteral("DatabaseLabel"));
     m_database->setWordWrap(true);
     m_database->setTextInteractionFlags(Qt::TextSelectableByMouse);

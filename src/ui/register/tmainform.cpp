@@ -17,6 +17,7 @@
 #include "triplistview.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -57,6 +58,8 @@ constexpr KeyEffect kKeyEffects[] = {
     {u"OutpayEditor", u"OutpayBtn", nullptr},
     {u"ToDeleteWay", u"DeleteBtn", nullptr},
 };
+
+constexpr int kActivePanelWidth = 170;
 
 QString text(const char16_t *s)
 {
@@ -370,10 +373,12 @@ void TMainForm::createStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(true);
-    const int widths[] = {170, 110, 160, 110};
+    const int widths[] = {kActivePanelWidth, 110, 160, 110};
     for (int i = 0; i < 5; ++i) {
         auto *label = new QLabel(bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        // A user's name or a station is shown as written, never as markup.
+        label->setTextFormat(Qt::PlainText);
         m_panels.append(label);
         if (i == 2) {
             // Panel 2: the filter picture beside its text.
@@ -513,6 +518,8 @@ void TMainForm::fillList(bool filtered)
 
     m_panels[0]->setText(
         QStringLiteral("Всего активных рейсов: %1").arg(TripList::activeTripCount(*m_db)));
+    // The panel's own width, unless the count needs more: a cut-off count is a wrong one.
+    m_panels[0]->setFixedWidth(std::max(kActivePanelWidth, m_panels[0]->sizeHint().width()));
 }
 
 void TMainForm::recountCurrentTrip()
@@ -562,8 +569,16 @@ void TMainForm::DeleteBtnClick()
     if (!Prompt::instance().question(this, QStringLiteral("Подтверждение удаления"),
                                      QStringLiteral("Вы действительно хотите удалить рейс?")))
         return;
+    // The trip shown below the deleted one becomes current, so the next Ctrl+Del or
+    // Enter has a trip to act on; after the last one, the new last one.
+    const int following = m_view->shownTripAfter(m_view->currentIndex().row());
     TripList::deleteTrip(*m_db, id);
     RefreshBtnClick();
+    const int row = following > 0 ? m_model->rowOfTrip(following) : -1;
+    if (row >= 0)
+        m_view->makeCurrent(row);
+    else if (m_model->rowCount() > 0)
+        m_view->makeCurrent(m_model->rowCount() - 1);
 }
 
 void TMainForm::ExitBtnClick()

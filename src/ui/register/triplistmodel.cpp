@@ -1,7 +1,11 @@
 #include "triplistmodel.h"
 
+#include <QCollator>
 #include <QColor>
+#include <QHash>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,8 @@ void TripListModel::setRows(std::vector<TripRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    for (auto &keys : m_sortKeys)
+        keys.clear();
     endResetModel();
 }
 
@@ -41,6 +47,10 @@ void TripListModel::setCounts(int tripId, const TripCounts &counts)
         return;
     m_rows[size_t(r)].occupied = counts.occupied;
     m_rows[size_t(r)].sold = counts.sold;
+    if (!m_sortKeys[OccupiedColumn].empty())
+        m_sortKeys[OccupiedColumn][size_t(r)] = counts.occupied;
+    if (!m_sortKeys[SoldColumn].empty())
+        m_sortKeys[SoldColumn][size_t(r)] = counts.sold;
     Q_EMIT dataChanged(index(r, OccupiedColumn), index(r, SoldColumn));
 }
 
@@ -114,6 +124,80 @@ static const QString &nameCell(const TripRow &r, int column)
     }
 }
 
+const std::vector<qint64> &TripListModel::sortKeys(int column) const
+{
+    static const std::vector<qint64> none;
+    if (column < 0 || column >= ColumnCount)
+        return none;
+    std::vector<qint64> &keys = m_sortKeys[column];
+    if (keys.size() == m_rows.size())
+        return keys;
+    keys.resize(m_rows.size());
+    switch (column) {
+    case FromColumn:
+    case ToColumn:
+    case TypeColumn:
+    case MakeColumn:
+    case PlateColumn: {
+        // Names repeat: collate the distinct ones once and give each its rank.
+        QHash<QString, qint64> rank;
+        for (const TripRow &r : m_rows)
+            rank.insert(nameCell(r, column), 0);
+        QStringList names = rank.keys();
+        QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey> collated;
+        collated.reserve(size_t(names.size()));
+        for (const QString &n : std::as_const(names))
+            collated.push_back(collator.sortKey(n));
+        std::vector<qsizetype> order(size_t(names.size()));
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = qsizetype(i);
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return collated[size_t(a)].compare(collated[size_t(b)]) < 0;
+        });
+        // Names the collation holds equal ("тула", "Тула") share a rank.
+        qint64 next = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && collated[size_t(order[i - 1])].compare(collated[size_t(order[i])]) != 0)
+                ++next;
+            rank[names.at(order[i])] = next;
+        }
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            keys[i] = rank.value(nameCell(m_rows[i], column));
+        break;
+    }
+    default:
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const TripRow &r = m_rows[i];
+            const qint64 minute = r.time.isValid() ? r.time.hour() * 60 + r.time.minute() : -1;
+            switch (column) {
+            case IdColumn:
+                keys[i] = r.id;
+                break;
+            // A weekday sorts Monday to Sunday, not by its name.
+            case WeekdayColumn:
+                keys[i] = r.date.isValid() ? r.date.dayOfWeek() : 0;
+                break;
+            // Sorting by the date keeps the departures in time order within a day.
+            case DateColumn:
+                keys[i] = (r.date.isValid() ? r.date.toJulianDay() : 0) * 1440 + minute;
+                break;
+            case TimeColumn:
+                keys[i] = minute;
+                break;
+            case OccupiedColumn:
+                keys[i] = r.occupied;
+                break;
+            case SoldColumn:
+                keys[i] = r.sold;
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
 QVariant TripListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || size_t(index.row()) >= m_rows.size())
@@ -141,30 +225,6 @@ QVariant TripListModel::data(const QModelIndex &index, int role) const
             return QString::number(r.occupied);
         case SoldColumn:
             return QString::number(r.sold);
-        }
-        break;
-    case SortRole:
-        switch (c) {
-        case IdColumn:
-            return r.id;
-        // A weekday sorts Monday to Sunday, not by its name.
-        case WeekdayColumn:
-            return r.date.dayOfWeek();
-        // Sorting by the date column keeps the departures in time order within a day.
-        case DateColumn:
-            return QDateTime(r.date, r.time);
-        case TimeColumn:
-            return r.time;
-        case FromColumn:
-        case ToColumn:
-        case TypeColumn:
-        case MakeColumn:
-        case PlateColumn:
-            return nameCell(r, c);
-        case OccupiedColumn:
-            return r.occupied;
-        case SoldColumn:
-            return r.sold;
         }
         break;
     case Qt::FontRole:

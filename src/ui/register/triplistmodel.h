@@ -27,9 +27,6 @@ public:
         SoldColumn,
         ColumnCount
     };
-    // Raw values (number, date, time, text) for sorting by a column.
-    static constexpr int SortRole = Qt::UserRole + 1;
-
     explicit TripListModel(QObject *parent = nullptr);
 
     void setRows(std::vector<TripRow> rows);
@@ -59,7 +56,14 @@ public:
 
     static QString caption(int column);
 
+    // One plain number per row that orders the rows by a column as a Russian reader
+    // expects: departures by day and minute, names by a Russian collation (Ё beside Е,
+    // letter case ignored). Built once per column after a fill and kept until the next
+    // fill, so a sort compares integers only.
+    const std::vector<qint64> &sortKeys(int column) const;
+
 private:
     std::vector<TripRow> m_rows;
     QFont m_bold;
+    mutable std::vector<qint64> m_sortKeys[ColumnCount];
 };

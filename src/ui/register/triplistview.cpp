@@ -11,12 +11,35 @@
 
 #include <algorithm>
 
+namespace {
+
+// Compares the model's sort keys, one integer per row and column, built once.
+class TripSortProxy : public QSortFilterProxyModel
+{
+public:
+    TripSortProxy(TripListModel *model, QObject *parent)
+        : QSortFilterProxyModel(parent), m_model(model)
+    {
+    }
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const std::vector<qint64> &keys = m_model->sortKeys(left.column());
+        return keys[size_t(left.row())] < keys[size_t(right.row())];
+    }
+
+private:
+    TripListModel *m_model;
+};
+
+} // namespace
+
 TripListView::TripListView(TripListModel *model, QWidget *parent)
-    : QTableView(parent), m_model(model), m_proxy(new QSortFilterProxyModel(this))
+    : QTableView(parent), m_model(model), m_proxy(new TripSortProxy(model, this))
 {
     setObjectName(QStringLiteral("WayGrid"));
     m_proxy->setSourceModel(m_model);
-    m_proxy->setSortRole(TripListModel::SortRole);
     // A recount of one row must not move it while the list is sorted.
     m_proxy->setDynamicSortFilter(false);
     setModel(m_proxy);
@@ -90,6 +113,14 @@ QList<int> TripListView::selectedSourceRows() const
     for (int r : shown)
         result.append(m_proxy->mapToSource(m_proxy->index(r, 0)).row());
     return result;
+}
+
+int TripListView::shownTripAfter(int shownRow) const
+{
+    if (shownRow < 0 || shownRow + 1 >= m_proxy->rowCount())
+        return 0;
+    const int source = m_proxy->mapToSource(m_proxy->index(shownRow + 1, 0)).row();
+    return source >= 0 ? m_model->row(source).id : 0;
 }
 
 void TripListView::makeCurrent(int sourceRow, ScrollHint hint)

@@ -28,6 +28,8 @@ public:
     // ones in the order they are shown.
     int currentSourceRow() const;
     QList<int> selectedSourceRows() const;
+    // Trip number of the row shown below a shown row, 0 when it is the last.
+    int shownTripAfter(int shownRow) const;
     // Makes a source row current and selected, and scrolls it into view.
     void makeCurrent(int sourceRow, ScrollHint hint = EnsureVisible);
 

@@ -30,8 +30,8 @@ TClientSearchForm::TClientSearchForm(QWidget *parent) : QDialog(parent)
     m_grid->setFixedSize(520, 320);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TClientSearchForm::SelectBtnClick);
 
-    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("SelectBtn"),
-                                                    QStringLiteral("Выбрать"));
+    const DialogButtons buttons =
+        makeDialogButtons(this, QStringLiteral("SelectBtn"), QStringLiteral("Выбрать"));
     connect(buttons.ok, &QPushButton::clicked, this, &TClientSearchForm::SelectBtnClick);
     auto *main = new QVBoxLayout(this);
     main->addWidget(m_grid);

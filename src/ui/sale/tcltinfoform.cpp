@@ -1,7 +1,7 @@
 #include "tcltinfoform.h"
 
-#include "dialogbuttons.h"
 #include "common/listfile.h"
+#include "dialogbuttons.h"
 #include "sale/documents.h"
 #include "widgets/docnumedit.h"
 
@@ -33,8 +33,8 @@ TCLTInfoForm::TCLTInfoForm(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Серия, номер:"), m_number);
     m_birth->setMinimumWidth(280);
 
-    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("OKBtn"),
-                                                    QStringLiteral("Сохранить"));
+    const DialogButtons buttons =
+        makeDialogButtons(this, QStringLiteral("OKBtn"), QStringLiteral("Сохранить"));
     connect(buttons.ok, &QPushButton::clicked, this, &TCLTInfoForm::OKBtnClick);
 
     auto *main = new QVBoxLayout(this);

@@ -21,17 +21,18 @@ bool print(QPrinter &printer, const QStringList &lines)
         widest = std::max(widest, int(l.size()));
     const QFontMetricsF probe(font, &printer);
     // Points per millimetre: 72 / 25.4. Probe at 10 pt and scale linearly.
-    const double probeWidthMm = probe.horizontalAdvance(QString(widest, u'М')) / printer.resolution() * 25.4;
+    const double probeWidthMm =
+        probe.horizontalAdvance(QString(widest, u'М')) / printer.resolution() * 25.4;
     if (probeWidthMm > 0)
         font.setPointSizeF(10 * printableMm / probeWidthMm * 0.98);
     const double lineMm = font.pointSizeF() / 72.0 * 25.4 * 1.25;
     const double heightMm = std::max(40.0, lines.size() * lineMm + 2 * kMarginMm + 4);
 
-    printer.setPageLayout(QPageLayout(
-        QPageSize(QSizeF(kPaperWidthMm, heightMm), QPageSize::Millimeter, QStringLiteral("Чек"),
-                  QPageSize::ExactMatch),
-        QPageLayout::Portrait, QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-        QPageLayout::Millimeter));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(kPaperWidthMm, heightMm), QPageSize::Millimeter,
+                              QStringLiteral("Чек"), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                    QPageLayout::Millimeter));
 
     QPainter painter;
     if (!painter.begin(&printer))

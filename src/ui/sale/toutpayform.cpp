@@ -1,8 +1,8 @@
 #include "toutpayform.h"
 
-#include "dialogbuttons.h"
 #include "app/prompt.h"
 #include "common/money.h"
+#include "dialogbuttons.h"
 #include "sale/outpay.h"
 
 #include <QHBoxLayout>
@@ -66,15 +66,15 @@ TOutpayForm::TOutpayForm(QWidget *parent) : QDialog(parent)
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(21);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
     m_grid->setItemDelegateForColumn(ColAmount, new AmountDelegate(m_grid));
     m_grid->setStyleSheet(QStringLiteral("QTableWidget { background-color: rgb(248, 248, 248); }"));
     m_grid->setFixedSize(460, 300);
     connect(m_grid, &QTableWidget::itemChanged, this, &TOutpayForm::GridCheckBoxClick);
 
-    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("OKBtn"),
-                                                    QStringLiteral("Сохранить"));
+    const DialogButtons buttons =
+        makeDialogButtons(this, QStringLiteral("OKBtn"), QStringLiteral("Сохранить"));
     connect(buttons.ok, &QPushButton::clicked, this, &TOutpayForm::OKBtnClick);
 
     auto *main = new QVBoxLayout(this);
@@ -133,8 +133,8 @@ void TOutpayForm::GridCheckBoxClick(QTableWidgetItem *item)
     if (item->column() == ColAmount) {
         // A typed amount is the expense: the tick follows it.
         m_filling = true;
-        m_grid->item(row, ColTick)->setCheckState(item->text().isEmpty() ? Qt::Unchecked
-                                                                         : Qt::Checked);
+        m_grid->item(row, ColTick)
+            ->setCheckState(item->text().isEmpty() ? Qt::Unchecked : Qt::Checked);
         m_filling = false;
         return;
     }

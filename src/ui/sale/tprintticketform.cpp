@@ -59,7 +59,8 @@ TPrintTicketForm::TPrintTicketForm(QWidget *parent) : QDialog(parent)
     print->setDefault(true);
     auto *zero = new QPushButton(QStringLiteral("Аннулировать чек при ошибке"), this);
     zero->setObjectName(QStringLiteral("ZeroBtn"));
-    auto *cont = new QPushButton(QStringLiteral("Продолжить печать чека после обрыва бумаги"), this);
+    auto *cont =
+        new QPushButton(QStringLiteral("Продолжить печать чека после обрыва бумаги"), this);
     cont->setObjectName(QStringLiteral("ContinueBtn"));
     auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
     close->setObjectName(QStringLiteral("CancelBtn"));
@@ -94,9 +95,10 @@ void TPrintTicketForm::showTicket(const TicketText &ticket)
 void TPrintTicketForm::PrintBtnClick()
 {
     if (m_ticket.lines().isEmpty()) {
-        Prompt::instance().warning(this, QStringLiteral("Сообщение"),
-                                   QStringLiteral("Билет пуст: печатать нечего. Откройте "
-                                                  "просмотр билета для строки с проданным местом."));
+        Prompt::instance().warning(
+            this, QStringLiteral("Сообщение"),
+            QStringLiteral("Билет пуст: печатать нечего. Откройте "
+                           "просмотр билета для строки с проданным местом."));
         return;
     }
     QPrinter printer(QPrinter::HighResolution);

@@ -1,7 +1,7 @@
 #include "tserviceticketform.h"
 
-#include "dialogbuttons.h"
 #include "common/listfile.h"
+#include "dialogbuttons.h"
 #include "sale/tickettext.h"
 #include "tprintticketform.h"
 #include "widgets/moneyedit.h"
@@ -30,8 +30,8 @@ TServiceTicketForm::TServiceTicketForm(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Услуга:"), m_service);
     form->addRow(QStringLiteral("Стоимость:"), m_amount);
 
-    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("OKBtn"),
-                                                    QStringLiteral("Печать Билета"));
+    const DialogButtons buttons =
+        makeDialogButtons(this, QStringLiteral("OKBtn"), QStringLiteral("Печать Билета"));
     connect(buttons.ok, &QPushButton::clicked, this, &TServiceTicketForm::OKBtnClick);
 
     auto *main = new QVBoxLayout(this);

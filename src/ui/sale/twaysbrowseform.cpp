@@ -33,8 +33,8 @@ public:
     }
     bool operator<(const QTableWidgetItem &other) const override
     {
-        return QVariant::compare(data(Qt::UserRole), other.data(Qt::UserRole))
-               == QPartialOrdering::Less;
+        return QVariant::compare(data(Qt::UserRole), other.data(Qt::UserRole)) ==
+               QPartialOrdering::Less;
     }
 };
 
@@ -116,10 +116,10 @@ TWaysBrowseForm::TWaysBrowseForm(QWidget *parent) : QDialog(parent)
 
     m_grid = new QTableWidget(0, ColCount, this);
     named(m_grid, "WaysGrid");
-    m_grid->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Время отправления"), QStringLiteral("Станция отправления"),
-         QStringLiteral("Станция назначения"), QStringLiteral("Цена по умолчанию, руб."),
-         QString()});
+    m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Время отправления"),
+                                       QStringLiteral("Станция отправления"),
+                                       QStringLiteral("Станция назначения"),
+                                       QStringLiteral("Цена по умолчанию, руб."), QString()});
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->setColumnHidden(ColId, true);
     m_grid->setColumnHidden(ColDeparture, true);
@@ -134,8 +134,8 @@ TWaysBrowseForm::TWaysBrowseForm(QWidget *parent) : QDialog(parent)
     sortOnHeaderClick(m_grid);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TWaysBrowseForm::SelectBtnClick);
 
-    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("SelectBtn"),
-                                                    QStringLiteral("Выбрать"));
+    const DialogButtons buttons =
+        makeDialogButtons(this, QStringLiteral("SelectBtn"), QStringLiteral("Выбрать"));
     connect(buttons.ok, &QPushButton::clicked, this, &TWaysBrowseForm::SelectBtnClick);
 
     auto *main = new QVBoxLayout(this);
@@ -197,9 +197,9 @@ void TWaysBrowseForm::LoadDepartures()
         const WaysBrowse::Departure &d = rows[r];
         const QDateTime when = d.when();
         m_grid->setItem(r, ColId, new QTableWidgetItem(QString::number(d.entryId)));
-        auto *whenItem = new KeyedItem(WaysBrowse::weekdayName(d.date) + u' '
-                                           + locale.toString(d.date, QStringLiteral("dd MMMM"))
-                                           + u' ' + d.time.toString(QStringLiteral("HH:mm")),
+        auto *whenItem = new KeyedItem(WaysBrowse::weekdayName(d.date) + u' ' +
+                                           locale.toString(d.date, QStringLiteral("dd MMMM")) +
+                                           u' ' + d.time.toString(QStringLiteral("HH:mm")),
                                        when);
         whenItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (WaysBrowse::dayCode(d.date) >= 6)
