@@ -9,6 +9,7 @@ packages=(
   libgl-dev libsqlite3-dev sqlite3 libxlsxwriter-dev
   postgresql python3-openpyxl
   xvfb xauth fonts-dejavu-core
+  librsvg2-bin pandoc lintian dpkg-dev
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "db/schema.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -28,6 +29,35 @@ int createDatabase(const QStringList &args, qsizetype at)
     }
 }
 
+// Where this program finds its settings, database, lists and manuals, for an
+// administrator checking an installation. Non-zero when something is missing.
+int showPaths()
+{
+    QTextStream out(stdout);
+    const QString prog = Location::programDir();
+    const QString none = QStringLiteral("не найден");
+    bool complete = true;
+    const QString config = Location::configPath(prog);
+    out << "Файлы настроек по порядку: " << Location::configFiles(prog).join(QStringLiteral(", "))
+        << Qt::endl;
+    out << "Файл настроек: " << (QFileInfo::exists(config) ? config : none) << Qt::endl;
+    const QString writable = Location::writableConfigPath(prog);
+    out << "Настройки записываются в: "
+        << (writable.isEmpty() ? QStringLiteral("нет права записи") : writable) << Qt::endl;
+    const Location::Result db = Location::find(prog, Location::userDataDir());
+    out << "База данных: " << (db.kind == Location::Result::Found ? db.path : db.message.section(u'\n', 0, 0))
+        << Qt::endl;
+    complete = complete && db.kind == Location::Result::Found;
+    out << "Папки списков и руководств по порядку: "
+        << Location::dataDirs(prog, Location::userDataDir()).join(QStringLiteral(", ")) << Qt::endl;
+    for (const QString &name : Location::dataFileNames()) {
+        const QString path = Location::findDataFile(name);
+        out << name << ": " << (path.isEmpty() ? none : path) << Qt::endl;
+        complete = complete && !path.isEmpty();
+    }
+    return complete ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -38,6 +68,10 @@ int main(int argc, char *argv[])
             QCoreApplication core(argc, argv);
             const QStringList args = core.arguments();
             return createDatabase(args, args.indexOf(QStringLiteral("--create-database")));
+        }
+        if (qstrcmp(argv[i], "--paths") == 0) {
+            QCoreApplication core(argc, argv);
+            return showPaths();
         }
     }
     RovanexApplication app(argc, argv);

@@ -131,6 +131,13 @@ Saved saveDatabasePath(const QString &programDir, const QString &value)
     return s;
 }
 
+QStringList dataFileNames()
+{
+    return {QStringLiteral("Документы.txt"), QStringLiteral("Остановки.txt"),
+            QStringLiteral("Услуги.txt"), QString::fromUtf16(kManualPdf),
+            QString::fromUtf16(kManualDoc)};
+}
+
 QStringList dataDirs(const QString &programDir, const QString &userDataDir)
 {
     QStringList dirs{QDir::cleanPath(programDir)};

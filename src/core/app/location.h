@@ -11,6 +11,12 @@
 namespace Location {
 
 inline constexpr char16_t kFileName[] = u"Rovanex.db";
+inline constexpr char16_t kManualPdf[] = u"Rovanex_инструкция.pdf";
+inline constexpr char16_t kManualDoc[] = u"Rovanex_инструкция.doc";
+
+// Every file the program looks for through findDataFile(): the three list files and the
+// two manuals. An installation provides them all.
+QStringList dataFileNames();
 
 // The program's folder and the per-user data folder (~/.local/share).
 QString programDir();

@@ -3,6 +3,7 @@
 #include "db/dberror.h"
 #include "prompt.h"
 
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -11,6 +12,9 @@ RovanexApplication::RovanexApplication(int &argc, char **argv) : QApplication(ar
 {
     // No display name: the platform would append it to every caption ("Ошибка — Rovanex").
     setApplicationName(QStringLiteral("Rovanex"));
+    // The installed desktop entry and icon, so the desktop shows the program's own icon.
+    setDesktopFileName(QStringLiteral("ru.rovanex.Rovanex"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("rovanex")));
     installRussianInterface(*this);
 }
 

@@ -608,12 +608,12 @@ void openManual(const QString &name)
 
 void TMainForm::ManualPdfBtnClick()
 {
-    openManual(QStringLiteral("Rovanex_инструкция.pdf"));
+    openManual(QString::fromUtf16(Location::kManualPdf));
 }
 
 void TMainForm::ManualDocBtnClick()
 {
-    openManual(QStringLiteral("Rovanex_инструкция.doc"));
+    openManual(QString::fromUtf16(Location::kManualDoc));
 }
 
 void TMainForm::AboutBtnClick()
