@@ -20,6 +20,7 @@
 #include "reports/xlsxfile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>

@@ -9,6 +9,7 @@
 #include "prompt.h"
 #include "register/tmainform.h"
 #include "reports/tdayreportformbtn.h"
+#include "sale/twayform.h"
 #include "sale/tclientsearchform.h"
 #include "sale/tcltinfoform.h"
 #include "sale/toutpayform.h"
@@ -23,6 +24,7 @@ Startup::~Startup()
     // Windows go before the connection they use. The about box is a child of the main
     // window, so it goes first: the main window would delete it a second time.
     m_login.reset();
+    m_way.reset();
     m_about.reset();
     m_main.reset();
 }
@@ -56,6 +58,10 @@ void Startup::createWindows()
     m_about = std::make_unique<TAboutForm>(m_main.get());
     m_about->setDatabaseLocation(m_db->displayLocation());
     m_main->setAboutForm(m_about.get());
+    m_way = std::make_unique<TWayForm>(m_main.get());
+    m_way->setDatabase(m_db.get());
+    m_way->setMainForm(m_main.get());
+    m_main->setWayForm(m_way.get());
     m_login->setup(m_db.get(), m_main.get(), m_about.get());
 
     // In the system's order: the schedule browser after the trip editor, the VIP search

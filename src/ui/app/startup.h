@@ -10,6 +10,7 @@ class TLoginForm;
 class TMainForm;
 class TAboutForm;
 class TDayReportFormBtn;
+class TWayForm;
 class TCLTInfoForm;
 class TClientSearchForm;
 class TOutpayForm;
@@ -34,6 +35,7 @@ public:
     TLoginForm *loginForm() const { return m_login.get(); }
     TMainForm *mainForm() const { return m_main.get(); }
     TDayReportFormBtn *dayReportForm() const { return m_dayReport; }
+    TWayForm *wayForm() const { return m_way.get(); }
     // The dialogs around a sale; children of the main window, which deletes them.
     TWaysBrowseForm *waysBrowseForm() const { return m_waysBrowse; }
     TClientSearchForm *clientSearchForm() const { return m_clientSearch; }
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<TMainForm> m_main;
     std::unique_ptr<TAboutForm> m_about;
     TDayReportFormBtn *m_dayReport = nullptr;
+    std::unique_ptr<TWayForm> m_way;
     TWaysBrowseForm *m_waysBrowse = nullptr;
     TClientSearchForm *m_clientSearch = nullptr;
     TOutpayForm *m_outpay = nullptr;

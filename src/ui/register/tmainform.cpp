@@ -10,6 +10,7 @@
 #include "reports/reportoutput.h"
 #include "reports/tdayreportformbtn.h"
 #include "reports/tripreports.h"
+#include "sale/twayform.h"
 #include "sale/toutpayform.h"
 #include "sale/tprintticketform.h"
 #include "sale/tserviceticketform.h"
@@ -120,6 +121,7 @@ void TMainForm::createCommands()
     QAction *create = addCommand(QStringLiteral("CreateBtn"), QStringLiteral("Создать..."),
                                  {QKeySequence(Qt::CTRL | Qt::Key_N)});
     create->setIcon(CommandIcons::createIcon());
+    connect(create, &QAction::triggered, this, &TMainForm::CreateBtnClick);
     QAction *edit = addCommand(QStringLiteral("EditBtn"), QStringLiteral("Редактировать"),
                                {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     edit->setIcon(CommandIcons::editIcon());
@@ -545,9 +547,27 @@ QList<int> TMainForm::selectedTripIds() const
     return ids;
 }
 
+void TMainForm::CreateBtnClick()
+{
+    if (!m_way)
+        return;
+    m_way->openNew();
+    m_way->exec();
+    // The new trip is the last one of the unfiltered list.
+    fillList(false);
+    // The refill dropped any sort, so the last source row is the last row shown.
+    if (const int rows = m_model->rowCount(); rows > 0)
+        m_view->makeCurrent(rows - 1, QAbstractItemView::PositionAtCenter);
+}
+
 void TMainForm::EditBtnClick()
 {
-    // Opens the current trip in the trip editor once that window exists.
+    const int id = currentTripId();
+    if (id <= 0 || !m_way)
+        return;
+    m_way->openExisting(id);
+    m_way->exec();
+    recountCurrentTrip();
 }
 
 void TMainForm::WayGridDblClick(const QModelIndex &index)

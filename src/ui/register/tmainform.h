@@ -12,6 +12,7 @@
 class Database;
 class TAboutForm;
 class TDayReportFormBtn;
+class TWayForm;
 class TOutpayForm;
 class TPrintTicketForm;
 class TServiceTicketForm;
@@ -38,6 +39,14 @@ public:
     void setAboutForm(TAboutForm *about) { m_about = about; }
     // The shift report, opened from "Отчет по смене..."; not owned.
     void setDayReportForm(TDayReportFormBtn *form) { m_dayReport = form; }
+    // The trip editor, opened by "Создать...", "Редактировать", Enter and a double click;
+    // not owned.
+    void setWayForm(TWayForm *way) { m_way = way; }
+    TWayForm *wayForm() const { return m_way; }
+
+    // The receipt printer step of a ticket return, run just before the return is
+    // written. It has no effect in this system and must never stop a return.
+    void GoReturnTicket() noexcept {}
     // The trip expenses ("Расходы") and the service ticket ("Печать произвольного
     // билета"); not owned.
     void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
@@ -103,6 +112,7 @@ private:
     void showFilterState(bool filtered, int listed);
 
     // Handlers.
+    void CreateBtnClick();
     void EditBtnClick();
     void DeleteBtnClick();
     void ExitBtnClick();
@@ -125,6 +135,7 @@ private:
     Database *m_db = nullptr;
     TAboutForm *m_about = nullptr;
     TDayReportFormBtn *m_dayReport = nullptr;
+    TWayForm *m_way = nullptr;
     TOutpayForm *m_outpay = nullptr;
     TServiceTicketForm *m_serviceTicket = nullptr;
     TPrintTicketForm *m_printTicket = nullptr;

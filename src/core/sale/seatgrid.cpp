@@ -1,0 +1,124 @@
+#include "seatgrid.h"
+
+#include "common/money.h"
+
+namespace Sale {
+
+QString formatPrice(double value)
+{
+    return Money::fromDouble(value).toString();
+}
+
+double parsePrice(const QString &text)
+{
+    const std::optional<Money> m = Money::parse(text);
+    return m ? m->toDouble() : 0.0;
+}
+
+QString eightDigits(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+}
+
+void SeatGrid::clear()
+{
+    m_rows.clear();
+    m_places = 0;
+    m_copying.reset();
+}
+
+void SeatGrid::layout(int places, int noPlaces)
+{
+    places = std::max(places, 0);
+    noPlaces = std::max(noPlaces, 0);
+    m_places = places;
+    m_rows.resize(size_t(places + noPlaces));
+    for (int r = 1; r <= rowCount(); ++r) {
+        SeatRow &s = row(r);
+        s.sold = false;
+        s.advance = false;
+        s.text[ColPlace] = r <= places ? QString::number(r) : QString::fromUtf16(kNoPlace);
+    }
+    if (m_copying && *m_copying > rowCount())
+        m_copying.reset();
+}
+
+void SeatGrid::applyTickets(const std::vector<StoredTicket> &tickets)
+{
+    for (SeatRow &s : m_rows)
+        s.loaded = PlaceSnapshot{};
+    for (const StoredTicket &t : tickets) {
+        if (t.place < 1 || t.place > rowCount())
+            continue; // beyond the layout (a smaller vehicle type): kept, not shown
+        SeatRow &s = row(t.place);
+        s.text[ColId] = QString::number(t.id);
+        if (t.bought.isValid()) {
+            s.sold = true;
+            s.text[ColSaleDate] = t.bought.toString(QString::fromUtf16(kDateFormat));
+        }
+        s.text[ColSalePoint] = t.salePoint;
+        s.text[ColPassenger] = t.passenger;
+        s.text[ColPhone] = t.phone;
+        s.text[ColTicketNo] = t.ticketNo;
+        s.text[ColPrice] = formatPrice(t.price);
+        s.text[ColBaggageNo] = t.baggageNo;
+        s.text[ColBaggagePrice] = formatPrice(t.baggage);
+        if (t.advance)
+            s.advance = true;
+        s.text[ColStop] = t.stop;
+        s.loaded = PlaceSnapshot{true, t.passenger, t.ticketNo, t.bought.isValid()};
+    }
+}
+
+void SeatGrid::resetRow(int r)
+{
+    SeatRow &s = row(r);
+    const QString place = s.text[ColPlace];
+    s = SeatRow{};
+    s.text[ColPlace] = place;
+}
+
+void SeatGrid::mark(int r)
+{
+    SeatRow &s = row(r);
+    bool any = s.sold;
+    for (int c = ColSalePoint; c < ColumnCount && !any; ++c)
+        any = !s.text[size_t(c)].isEmpty();
+    if (any)
+        s.marked = true;
+}
+
+std::vector<int> SeatGrid::markedRows() const
+{
+    std::vector<int> rows;
+    for (int r = 1; r <= rowCount(); ++r) {
+        if (row(r).marked)
+            rows.push_back(r);
+    }
+    return rows;
+}
+
+bool SeatGrid::paste(int r)
+{
+    if (!m_copying || *m_copying < 1 || *m_copying > rowCount() || r < 1 || r > rowCount())
+        return false;
+    const SeatRow source = row(*m_copying);
+    SeatRow &target = row(r);
+    for (int c : {int(ColSalePoint), int(ColPassenger), int(ColPhone), int(ColTicketNo),
+                  int(ColPrice), int(ColSaleDate), int(ColStop)})
+        target.text[size_t(c)] = source.text[size_t(c)];
+    mark(r);
+    return true;
+}
+
+void SeatGrid::emptyForReturn(int r)
+{
+    SeatRow &s = row(r);
+    for (int c : {int(ColPassenger), int(ColPhone), int(ColTicketNo), int(ColBaggageNo),
+                  int(ColBaggagePrice), int(ColSaleDate), int(ColStop)})
+        s.text[size_t(c)].clear();
+    s.text[ColPrice] = formatPrice(0);
+    s.sold = false;
+}
+
+} // namespace Sale
