@@ -11,6 +11,11 @@ set(rovanex_manual_md ${rovanex_manual_src}/Rovanex_инструкция.md)
 set(rovanex_manual_pdf ${CMAKE_BINARY_DIR}/src/Rovanex_инструкция.pdf)
 set(rovanex_manual_doc ${CMAKE_BINARY_DIR}/src/Rovanex_инструкция.doc)
 
+set(rovanex_list_files_full)
+foreach(f ${rovanex_list_files})
+  list(APPEND rovanex_list_files_full ${CMAKE_SOURCE_DIR}/data/${f})
+endforeach()
+
 add_executable(rovanex_screens ${rovanex_manual_src}/tools/screens.cpp)
 target_link_libraries(rovanex_screens PRIVATE rovanex_ui rovanex_core)
 add_executable(rovanex_manualpdf ${rovanex_manual_src}/tools/manualpdf.cpp)
@@ -18,9 +23,9 @@ target_link_libraries(rovanex_manualpdf PRIVATE Qt6::Gui)
 
 add_custom_command(OUTPUT ${rovanex_manual_out}/screens/taken
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
-          $<TARGET_FILE:rovanex_screens> ${rovanex_manual_out}/screens
+          $<TARGET_FILE:rovanex_screens> ${rovanex_manual_out}/screens ${CMAKE_SOURCE_DIR}/data
   COMMAND ${CMAKE_COMMAND} -E touch ${rovanex_manual_out}/screens/taken
-  DEPENDS rovanex_screens
+  DEPENDS rovanex_screens ${rovanex_list_files_full}
   COMMENT "Screenshots for the user manual" VERBATIM)
 add_custom_command(OUTPUT ${rovanex_manual_pdf}
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen

@@ -128,6 +128,26 @@ private Q_SLOTS:
             QCOMPARE(QImageReader(info.filePath()).size(), QSize(iconSize, iconSize));
     }
 
+    // The manuals are real documents with the screenshots in them: a PDF of many pages
+    // with pictures, and an RTF document (Word and LibreOffice open it as .doc).
+    void manuals()
+    {
+        QFile pdf(root(QStringLiteral("usr/share/rovanex/Rovanex_инструкция.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray p = pdf.readAll();
+        QVERIFY(p.startsWith("%PDF-"));
+        const qsizetype pages = p.count("/Type /Page") - p.count("/Type /Pages");
+        QVERIFY2(pages >= 15, qPrintable(QString::number(pages)));
+        QVERIFY(p.contains("/Subtype /Image"));
+        QFile doc(root(QStringLiteral("usr/share/rovanex/Rovanex_инструкция.doc")));
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        const QByteArray d = doc.readAll();
+        QVERIFY(d.startsWith("{\\rtf1"));
+        QVERIFY(d.count("\\pngblip") >= 5);
+        // Cyrillic text as Unicode escapes: "Руководство" begins with Р (1056).
+        QVERIFY(d.contains("\\u1056?"));
+    }
+
     void desktopEntry()
     {
         QFile f(root(QStringLiteral("usr/share/applications/ru.rovanex.Rovanex.desktop")));

@@ -155,6 +155,7 @@ private Q_SLOTS:
     void staleRowNeverOverwritesOtherSale();
     void incompleteHeaderWritesNothing();
     void newTripIdIsItsOwn();
+    void savesWithoutReload();
     void returnsAndHistory();
     void returnWithIncompleteHeaderWritesNothing();
     void saleWeek_data();
@@ -439,6 +440,28 @@ void TestSale::newTripIdIsItsOwn()
     trip.save();
     QCOMPARE(trip.header.wayId, id);
     QCOMPARE(scalar(t.db(), QStringLiteral("SELECT count(*) FROM Рейсы WHERE СтОтправления = 'Тула'")).toInt(), 1);
+}
+
+void TestSale::savesWithoutReload()
+{
+    // The ticket commands save and reload themselves; a caller that saves twice without
+    // a reload must not find its own first save in its way.
+    TestDatabase t;
+    Trip trip(t.db());
+    trip.grid.setText(1, ColPassenger, QStringLiteral("Иванов"));
+    trip.grid.mark(1);
+    QCOMPARE(saveTrip(t.db(), trip.header, trip.grid).outcome, SaveResult::Saved);
+    const int id = trip.header.wayId;
+    trip.grid.setText(1, ColPhone, QStringLiteral("555"));
+    const SaveResult again = saveTrip(t.db(), trip.header, trip.grid);
+    QCOMPARE(again.outcome, SaveResult::Saved);
+    QVERIFY(again.refused.empty());
+    QCOMPARE(stored(t.db(), id, 1).passenger, QStringLiteral("Иванов"));
+    QCOMPARE(scalar(t.db(), QStringLiteral("SELECT Телефон FROM Билеты WHERE Рейс_ID = :t"),
+                    {{QStringLiteral("t"), id}})
+                 .toString(),
+             QStringLiteral("555"));
+    QCOMPARE(scalar(t.db(), QStringLiteral("SELECT count(*) FROM Билеты")).toInt(), 1);
 }
 
 void TestSale::returnsAndHistory()

@@ -2,7 +2,7 @@
 // offscreen: signs in as the administrator, opens each window through its command and
 // saves it as a PNG. Run by the build, so the manual always shows the program as built.
 //
-//   rovanex_screens OUT_DIR
+//   rovanex_screens OUT_DIR LIST_FILES_DIR
 //
 // A command or window that is missing is reported and skipped; the manual then goes
 // without that picture.
@@ -19,11 +19,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -111,31 +114,43 @@ void shoot(QWidget *w, const QString &name)
     save(framed(w, w->grab().toImage()), name);
 }
 
-// Triggers a command and photographs the modal window it opens; `inside` may act in
-// that window (and take further pictures) before it is closed.
-void shootCommand(TMainForm *main, const QString &command, const QString &name,
-                  const std::function<void(QWidget *)> &inside = {})
+// Triggers a command and photographs the windows it opens, one name per window in the
+// order they come up. `act`, given each photographed window and its position in that
+// order, may fill fields and press a button that opens the next window; it runs from
+// the window's own event loop. A window with no name left, or one `act` leaves alone,
+// is closed, so the command returns.
+void shootCommand(TMainForm *main, const QString &command, const QStringList &names,
+                  const std::function<bool(QWidget *, int)> &act = {})
 {
     QAction *a = main->command(command);
     if (!a || !a->isEnabled()) {
-        warn(QStringLiteral("нет команды %1: %2 не снят").arg(command, name));
-        ++g_missing;
+        warn(QStringLiteral("нет команды %1: %2 не снят").arg(command, names.join(u' ')));
+        g_missing += int(names.size());
         return;
     }
-    bool taken = false;
+    QList<QWidget *> seen;
+    QList<QWidget *> shownBefore;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shownBefore << w;
     auto *poll = new QTimer;
-    // The first window that comes up is photographed; it and any box it opened are
-    // closed, so the command returns.
     QObject::connect(poll, &QTimer::timeout, poll, [&] {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || w == main)
+        if (!w || w == main || seen.contains(w))
             return;
-        if (!taken) {
-            taken = true;
+        seen << w;
+        const qsizetype index = seen.size() - 1;
+        if (index < names.size()) {
             settle();
-            shoot(w, name);
-            if (inside)
-                inside(w);
+            shoot(w, names.at(index));
+            if (act) {
+                QPointer<QWidget> target(w);
+                QTimer::singleShot(0, w, [&act, target, index] {
+                    if (target && !act(target, int(index)))
+                        target->close();
+                });
+                return;
+            }
         }
         if (auto *d = qobject_cast<QDialog *>(w))
             d->reject();
@@ -146,9 +161,21 @@ void shootCommand(TMainForm *main, const QString &command, const QString &name,
     a->trigger();
     settle();
     delete poll;
-    if (!taken) {
-        warn(QStringLiteral("команда %1 не открыла окно: %2 не снят").arg(command, name));
-        ++g_missing;
+    // A window that is not modal: the newest visible one.
+    if (seen.isEmpty()) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && !shownBefore.contains(w) && !qobject_cast<QMenu *>(w)) {
+                seen << w;
+                shoot(w, names.first());
+                w->close();
+                break;
+            }
+        }
+    }
+    if (seen.size() < names.size()) {
+        warn(QStringLiteral("команда %1 открыла не все окна: %2 не сняты")
+                 .arg(command, names.mid(seen.size()).join(u' ')));
+        g_missing += int(names.size() - seen.size());
     }
 }
 
@@ -208,8 +235,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_DIRS", tmp.filePath(QStringLiteral("etc")).toUtf8());
     qputenv("XDG_DATA_HOME", tmp.filePath(QStringLiteral("data")).toUtf8());
     RovanexApplication app(argc, argv);
-    if (app.arguments().size() != 2) {
-        std::fprintf(stderr, "usage: rovanex_screens OUT_DIR\n");
+    if (app.arguments().size() != 3) {
+        std::fprintf(stderr, "usage: rovanex_screens OUT_DIR LIST_FILES_DIR\n");
         return 2;
     }
     g_out = app.arguments().at(1);
@@ -225,6 +252,10 @@ int main(int argc, char *argv[])
     const QString prog = tmp.filePath(QStringLiteral("program"));
     QDir().mkpath(data + QStringLiteral("/Rovanex"));
     QDir().mkpath(prog);
+    // The default lists, where a user's own copies go.
+    const QDir lists(app.arguments().at(2));
+    for (const QString &f : lists.entryList({QStringLiteral("*.txt")}, QDir::Files))
+        QFile::copy(lists.filePath(f), data + QStringLiteral("/Rovanex/") + f);
     QString message;
     if (!Schema::createAt(data + QStringLiteral("/Rovanex/Rovanex.db"), true, &message)) {
         warn(message);
@@ -261,19 +292,34 @@ int main(int argc, char *argv[])
     shootMenu(main, QStringLiteral("AdminMenu"), QStringLiteral("menu-admin.png"));
     shootMenu(main, QStringLiteral("ReportsMenu"), QStringLiteral("menu-reports.png"));
 
-    shootCommand(main, QStringLiteral("EditBtn"), QStringLiteral("trip.png"));
-    shootCommand(main, QStringLiteral("FilterBtn"), QStringLiteral("filter.png"));
-    shootCommand(main, QStringLiteral("DayReportBtn"), QStringLiteral("dayreport.png"));
-    shootCommand(main, QStringLiteral("TimeTableManagerBtn"), QStringLiteral("timetable.png"));
-    shootCommand(main, QStringLiteral("WorkerManagerBtn"), QStringLiteral("workers.png"));
-    shootCommand(main, QStringLiteral("TCManagerBtn"), QStringLiteral("vehicletypes.png"));
-    shootCommand(main, QStringLiteral("SellPlaceManagerBtn"), QStringLiteral("sellplaces.png"));
-    shootCommand(main, QStringLiteral("ClientManagerBtn"), QStringLiteral("clients.png"));
-    shootCommand(main, QStringLiteral("ExpensesManagerBtn"), QStringLiteral("expenses.png"));
-    shootCommand(main, QStringLiteral("UserManagerBtn"), QStringLiteral("users.png"));
-    shootCommand(main, QStringLiteral("StatusManagerBtn"), QStringLiteral("statuses.png"));
-    shootCommand(main, QStringLiteral("DataBasePathBtn"), QStringLiteral("dbpath.png"));
-    shootCommand(main, QStringLiteral("AboutBtn"), QStringLiteral("about.png"));
+    shootCommand(main, QStringLiteral("EditBtn"), {QStringLiteral("trip.png")});
+    shootCommand(main, QStringLiteral("OutpayBtn"), {QStringLiteral("outpay.png")});
+    shootCommand(main, QStringLiteral("FilterBtn"), {QStringLiteral("filter.png")});
+    // The service ticket with an amount, then its preview.
+    shootCommand(main, QStringLiteral("ServiceTicketBtn"),
+                 {QStringLiteral("serviceticket.png"), QStringLiteral("preview.png")},
+                 [](QWidget *w, int index) {
+                     if (index != 0)
+                         return false;
+                     if (auto *sum = w->findChild<QDoubleSpinBox *>(QStringLiteral("TotalSumm")))
+                         sum->setValue(150);
+                     auto *ok = w->findChild<QPushButton *>(QStringLiteral("OKBtn"));
+                     if (!ok)
+                         return false;
+                     ok->click();
+                     return true;
+                 });
+    shootCommand(main, QStringLiteral("DayReportBtn"), {QStringLiteral("dayreport.png")});
+    shootCommand(main, QStringLiteral("TimeTableManagerBtn"), {QStringLiteral("timetable.png")});
+    shootCommand(main, QStringLiteral("WorkerManagerBtn"), {QStringLiteral("workers.png")});
+    shootCommand(main, QStringLiteral("TCManagerBtn"), {QStringLiteral("vehicletypes.png")});
+    shootCommand(main, QStringLiteral("SellPlaceManagerBtn"), {QStringLiteral("sellplaces.png")});
+    shootCommand(main, QStringLiteral("ClientManagerBtn"), {QStringLiteral("clients.png")});
+    shootCommand(main, QStringLiteral("ExpensesManagerBtn"), {QStringLiteral("expenses.png")});
+    shootCommand(main, QStringLiteral("UserManagerBtn"), {QStringLiteral("users.png")});
+    shootCommand(main, QStringLiteral("StatusManagerBtn"), {QStringLiteral("statuses.png")});
+    shootCommand(main, QStringLiteral("DataBasePathBtn"), {QStringLiteral("dbpath.png")});
+    shootCommand(main, QStringLiteral("AboutBtn"), {QStringLiteral("about.png")});
 
     if (g_missing > 0)
         warn(QStringLiteral("снято не всё: %1 окон пропущено").arg(g_missing));

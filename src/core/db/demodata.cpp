@@ -123,15 +123,64 @@ void write(Database &db)
                                                 {QStringLiteral("Def_Стоимость"), r.price}});
     }
 
+    // The rest of the week's timetable, so that every day's page has departures.
+    struct Departure
+    {
+        int day;
+        int hour, minute;
+        const char16_t *from, *to, *name;
+        double price;
+    };
+    const Departure week[] = {
+        {0, 5, 50, u"Тула", u"Щёкино", u"Тула — Щёкино", 120},
+        {0, 17, 30, u"Тула", u"Щёкино", u"Тула — Щёкино", 120},
+        {1, 7, 0, u"Тула", u"Ефремов", u"Тула — Ефремов", 480},
+        {1, 16, 45, u"Ефремов", u"Тула", u"Ефремов — Тула", 480},
+        {2, 10, 20, u"Тула", u"Алексин", u"Тула — Алексин", 260},
+        {3, 11, 0, u"Тула", u"Венёв", u"Тула — Венёв", 240},
+        {3, 19, 40, u"Венёв", u"Тула", u"Венёв — Тула", 240},
+        {4, 6, 15, u"Тула", u"Москва", u"Тула — Москва (экспресс)", 750},
+        {5, 15, 10, u"Тула", u"Белёв", u"Тула — Белёв", 560},
+        {5, 21, 30, u"Москва", u"Тула", u"Москва — Тула (ночной)", 700},
+        {6, 8, 0, u"Тула", u"Ясная Поляна", u"Тула — Ясная Поляна", 90},
+        {6, 13, 30, u"Ясная Поляна", u"Тула", u"Ясная Поляна — Тула", 90},
+        {7, 9, 0, u"Тула", u"Поленово", u"Тула — Поленово", 350},
+        {7, 18, 0, u"Поленово", u"Тула", u"Поленово — Тула", 350},
+    };
+    for (const Departure &d : week)
+        w.insert(timetableSql, {{QStringLiteral("День"), d.day},
+                                {QStringLiteral("ВремяОтправления"), QTime(d.hour, d.minute)},
+                                {QStringLiteral("Отправление"), QString::fromUtf16(d.from)},
+                                {QStringLiteral("Назначение"), QString::fromUtf16(d.to)},
+                                {QStringLiteral("DefНазвРейс"), QString::fromUtf16(d.name)},
+                                {QStringLiteral("ТС_ID"), 0},
+                                {QStringLiteral("Def_Транспорт_ID"), 0},
+                                {QStringLiteral("Def_Стоимость"), d.price}});
+
+    // Second drivers for two vehicles, a third sale point.
+    const QString driverSql = QStringLiteral("INSERT INTO Водители (Транспорт_ID, Водитель, Связь) VALUES (:Транспорт_ID, :Водитель, :Связь)");
+    w.insert(driverSql, {{QStringLiteral("Транспорт_ID"), vehicleDrivers.at(0).first}, {QStringLiteral("Водитель"), QStringLiteral("Никитин Павел Андреевич")}, {QStringLiteral("Связь"), QStringLiteral("+7 910 555-66-77")}});
+    w.insert(driverSql, {{QStringLiteral("Транспорт_ID"), vehicleDrivers.at(1).first}, {QStringLiteral("Водитель"), QStringLiteral("Д'Анджело Марк Луиджиевич")}, {QStringLiteral("Связь"), QStringLiteral("+7 920 555-01-02")}});
+    w.insert(pointSql, {{QStringLiteral("Точка"), QStringLiteral("Киоск на ж/д вокзале")}, {QStringLiteral("Умолчание"), false}});
+
     const QString expenseSql = QStringLiteral("INSERT INTO Расходы (Расход, СуммаПоУмолчанию) VALUES (:Расход, :СуммаПоУмолчанию)");
     const int fuel = w.insert(expenseSql, {{QStringLiteral("Расход"), QStringLiteral("Топливо")}, {QStringLiteral("СуммаПоУмолчанию"), 3500.0}});
     w.insert(expenseSql, {{QStringLiteral("Расход"), QStringLiteral("Мойка автобуса")}, {QStringLiteral("СуммаПоУмолчанию"), 400.0}});
     const int parking = w.insert(expenseSql, {{QStringLiteral("Расход"), QStringLiteral("Стоянка")}, {QStringLiteral("СуммаПоУмолчанию"), 150.0}});
     w.insert(expenseSql, {{QStringLiteral("Расход"), QStringLiteral("Суточные водителя")}, {QStringLiteral("СуммаПоУмолчанию"), 700.0}});
+    w.insert(expenseSql, {{QStringLiteral("Расход"), QStringLiteral("Платная дорога")}, {QStringLiteral("СуммаПоУмолчанию"), 320.5}});
+    // A kind no longer used: kept for old trips, listed nowhere.
+    const int oldKind = w.insert(expenseSql, {{QStringLiteral("Расход"), QStringLiteral("Техосмотр (старый тариф)")}, {QStringLiteral("СуммаПоУмолчанию"), 1200.0}});
+    Statement retire(db, QStringLiteral("UPDATE Расходы SET Активно = FALSE WHERE ID = :ID"));
+    retire.bind(QStringLiteral("ID"), oldKind).exec();
 
     const QString clientSql = QStringLiteral("INSERT INTO Клиенты (Клиент, Телефон, Дополнительно, DR, DOC, DocNum) VALUES (:Клиент, :Телефон, :Дополнительно, :DR, :DOC, :DocNum)");
     w.insert(clientSql, {{QStringLiteral("Клиент"), QStringLiteral("Д'Артаньян Шарль")}, {QStringLiteral("Телефон"), QStringLiteral("+7 916 555-00-01")}, {QStringLiteral("Дополнительно"), QStringLiteral("Постоянный клиент")}, {QStringLiteral("DR"), QStringLiteral("12.05.1980, г. Тула")}, {QStringLiteral("DOC"), QStringLiteral("Паспорт гражданина РФ")}, {QStringLiteral("DocNum"), QStringLiteral("7005 № 12345678")}});
     w.insert(clientSql, {{QStringLiteral("Клиент"), QStringLiteral("Ковалёва Наталья Викторовна")}, {QStringLiteral("Телефон"), QStringLiteral("+7 906 555-22-33")}, {QStringLiteral("Дополнительно"), QString()}, {QStringLiteral("DR"), QStringLiteral("03.11.1975, г. Калуга")}, {QStringLiteral("DOC"), QStringLiteral("Паспорт гражданина РФ")}, {QStringLiteral("DocNum"), QStringLiteral("2901 № 87654321")}});
+
+    w.insert(clientSql, {{QStringLiteral("Клиент"), QStringLiteral("O'Brien Patrick")}, {QStringLiteral("Телефон"), QStringLiteral("+7 903 555-44-55")}, {QStringLiteral("Дополнительно"), QStringLiteral("Гражданин Ирландии, говорит по-русски")}, {QStringLiteral("DR"), QStringLiteral("07.03.1968, Дублин")}, {QStringLiteral("DOC"), QStringLiteral("Паспорт иностранного гражданина")}, {QStringLiteral("DocNum"), QStringLiteral("     №         ")}});
+    w.insert(clientSql, {{QStringLiteral("Клиент"), QStringLiteral("Белова Мария Игоревна")}, {QStringLiteral("Телефон"), QStringLiteral("+7 910 555-10-20")}, {QStringLiteral("Дополнительно"), QStringLiteral("Льгота: студентка")}, {QStringLiteral("DR"), QStringLiteral("21.09.2004, г. Тула")}, {QStringLiteral("DOC"), QStringLiteral("Паспорт гражданина РФ")}, {QStringLiteral("DocNum"), QStringLiteral("7019 № 456789  ")}});
+    w.insert(clientSql, {{QStringLiteral("Клиент"), QStringLiteral("Гаврилов Степан Ильич")}, {QStringLiteral("Телефон"), QStringLiteral("+7 915 555-30-40")}, {QStringLiteral("Дополнительно"), QString()}, {QStringLiteral("DR"), QStringLiteral("15.02.1952, д. Малахово")}, {QStringLiteral("DOC"), QStringLiteral("Военный билет")}, {QStringLiteral("DocNum"), QStringLiteral("АН 1234567")}});
 
     // Statuses 2 and 3 and their users; status 1 and admin exist already.
     const QString statusSql = QStringLiteral("INSERT INTO Статусы (Название) VALUES (:Название)");

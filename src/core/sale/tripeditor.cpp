@@ -148,7 +148,8 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                               "INSERT INTO Билеты (Рейс_ID, Место, Точка_ID, Покупатель, Телефон, N_Пасад_Билет, "
                               "Стоимость, N_Багаж_Билет, Багаж, Предварит, Куплено, Примечание) "
                               "VALUES (:Рейс_ID, :Место, :Точка_ID, :Покупатель, :Телефон, :N_Пасад_Билет, "
-                              ":Стоимость, :N_Багаж_Билет, :Багаж, :Предварит, :Куплено, :Примечание)"));
+                              ":Стоимость, :N_Багаж_Билет, :Багаж, :Предварит, :Куплено, :Примечание) "
+                              "RETURNING ID"));
         std::optional<qint64> baggage; // the last baggage number issued by this save
         for (const int r : marked) {
             SeatRow &row = grid.row(r);
@@ -198,6 +199,13 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                 .bind(QStringLiteral("Куплено"), saleDate(row.text[ColSaleDate]))
                 .bind(QStringLiteral("Примечание"), plainText(row.text[ColStop]))
                 .exec();
+            // The row now holds what the database holds, also for a caller that does not
+            // reload before its next save.
+            if (ticketId <= 0 && q.next())
+                ticketId = q.value(0).toInt();
+            row.text[ColId] = QString::number(ticketId);
+            row.loaded = PlaceSnapshot{true, row.text[ColPassenger], row.text[ColTicketNo],
+                                       saleDate(row.text[ColSaleDate]).isValid()};
         }
     }
     h.vehicleId = vehicle->id;

@@ -7,6 +7,18 @@
 #include "db/database.h"
 #include "db/dberror.h"
 #include "prompt.h"
+#include "refdata/tautotypeeditform.h"
+#include "refdata/tclienteditform.h"
+#include "refdata/tclientmanagerform.h"
+#include "refdata/tdrivereditform.h"
+#include "refdata/texpenseeditform.h"
+#include "refdata/texpensesmanagerform.h"
+#include "refdata/tsellplacemanagerform.h"
+#include "refdata/ttcmanagerform.h"
+#include "refdata/ttimetableeditform.h"
+#include "refdata/ttimetableform.h"
+#include "refdata/tworkereditform.h"
+#include "refdata/tworkermanagerform.h"
 #include "register/tmainform.h"
 #include "reports/tdayreportformbtn.h"
 #include "sale/twayform.h"
@@ -16,6 +28,8 @@
 #include "sale/tserviceticketform.h"
 #include "sale/twaysbrowseform.h"
 #include "taboutform.h"
+
+#include <QAction>
 
 Startup::Startup() = default;
 
@@ -51,37 +65,48 @@ int Startup::prepare(const QString &programDir, const QString &userDataDir)
 
 void Startup::createWindows()
 {
-    // The system's order: login window, main window, then every other window.
+    // The system's order: login window, main window, then every other window. The
+    // windows after the main window are its children, and it deletes them.
     m_login = std::make_unique<TLoginForm>();
     m_main = std::make_unique<TMainForm>();
     m_main->setDatabase(m_db.get());
-    m_about = std::make_unique<TAboutForm>(m_main.get());
-    m_about->setDatabaseLocation(m_db->displayLocation());
-    m_main->setAboutForm(m_about.get());
-    m_way = std::make_unique<TWayForm>(m_main.get());
+    QWidget *owner = m_main.get();
+    m_sellPlaceManager = new TSellPlaceManagerForm(owner);
+    m_autoTypeEdit = new TAutoTypeEditForm(owner);
+    m_tcManager = new TTCManagerForm(owner);
+    m_workerManager = new TWorkerManagerForm(owner);
+    m_workerEdit = new TWorkerEditForm(owner);
+    m_timeTable = new TTimeTableForm(owner);
+    m_timeTableEdit = new TTimeTableEditForm(owner);
+    m_clientManager = new TClientManagerForm(owner);
+    m_clientEdit = new TClientEditForm(owner);
+    m_way = std::make_unique<TWayForm>(owner);
     m_way->setDatabase(m_db.get());
     m_way->setMainForm(m_main.get());
     m_main->setWayForm(m_way.get());
-    m_login->setup(m_db.get(), m_main.get(), m_about.get());
-
-    // In the system's order: the schedule browser after the trip editor, the VIP search
-    // after the driver editor, the expenses after the expense kinds, then the document
-    // dialog and the service ticket last.
-    m_waysBrowse = new TWaysBrowseForm(m_main.get());
+    m_waysBrowse = new TWaysBrowseForm(owner);
     m_waysBrowse->setDatabase(m_db.get());
-    m_clientSearch = new TClientSearchForm(m_main.get());
+    m_driverEdit = new TDriverEditForm(owner);
+    m_clientSearch = new TClientSearchForm(owner);
     m_clientSearch->setDatabase(m_db.get());
-    m_outpay = new TOutpayForm(m_main.get());
+    m_about = std::make_unique<TAboutForm>(owner);
+    m_about->setDatabaseLocation(m_db->displayLocation());
+    m_main->setAboutForm(m_about.get());
+    m_expensesManager = new TExpensesManagerForm(owner);
+    m_expenseEdit = new TExpenseEditForm(owner);
+    m_outpay = new TOutpayForm(owner);
     m_outpay->setDatabase(m_db.get());
     m_main->setOutpayForm(m_outpay);
     // The shift report after the status editor, before the document dialog.
-    m_dayReport = new TDayReportFormBtn(m_main.get());
+    m_dayReport = new TDayReportFormBtn(owner);
     m_dayReport->setup(m_db.get(), m_main.get());
     m_main->setDayReportForm(m_dayReport);
-    m_cltInfo = new TCLTInfoForm(m_main.get());
+    m_cltInfo = new TCLTInfoForm(owner);
     m_cltInfo->setDatabase(m_db.get());
-    m_serviceTicket = new TServiceTicketForm(m_main.get());
+    m_serviceTicket = new TServiceTicketForm(owner);
     m_main->setServiceTicketForm(m_serviceTicket);
+    connectReferenceData();
+    m_login->setup(m_db.get(), m_main.get(), m_about.get());
 
     // Windows that offer a list file's entries read it when they are created; a file
     // that could not be read is reported once here, and its list stays empty.
@@ -89,6 +114,39 @@ void Startup::createWindows()
     if (!listProblems.isEmpty())
         Prompt::instance().error(nullptr, QStringLiteral("Ошибка"),
                                  listProblems.join(QStringLiteral("\n\n")));
+}
+
+void Startup::connectReferenceData()
+{
+    Database *db = m_db.get();
+    for (RefManagerForm *m : std::initializer_list<RefManagerForm *>{
+             m_sellPlaceManager, m_tcManager, m_workerManager, m_timeTable, m_clientManager,
+             m_expensesManager})
+        m->setDatabase(db);
+    for (RefEditForm *e : std::initializer_list<RefEditForm *>{
+             m_autoTypeEdit, m_workerEdit, m_timeTableEdit, m_clientEdit, m_driverEdit,
+             m_expenseEdit})
+        e->setDatabase(db);
+    m_tcManager->setEditor(m_autoTypeEdit);
+    m_workerManager->setEditor(m_workerEdit);
+    m_workerEdit->setDriverEditor(m_driverEdit);
+    m_timeTable->setEditor(m_timeTableEdit);
+    m_clientManager->setEditor(m_clientEdit);
+    m_expensesManager->setEditor(m_expenseEdit);
+
+    // The menu "Редакторы" opens the managers modally; a command a permission key
+    // removed is never triggered.
+    const std::pair<const char *, QDialog *> managers[] = {
+        {"TimeTableManagerBtn", m_timeTable},
+        {"WorkerManagerBtn", m_workerManager},
+        {"TCManagerBtn", m_tcManager},
+        {"ClientManagerBtn", m_clientManager},
+        {"SellPlaceManagerBtn", m_sellPlaceManager},
+        {"ExpensesManagerBtn", m_expensesManager},
+    };
+    for (const auto &[command, window] : managers)
+        QObject::connect(m_main->command(QString::fromLatin1(command)), &QAction::triggered, window,
+                         [window] { window->exec(); });
 }
 
 void Startup::showLogin() { m_login->show(); }

@@ -16,6 +16,18 @@ class TClientSearchForm;
 class TOutpayForm;
 class TServiceTicketForm;
 class TWaysBrowseForm;
+class TSellPlaceManagerForm;
+class TAutoTypeEditForm;
+class TTCManagerForm;
+class TWorkerManagerForm;
+class TWorkerEditForm;
+class TTimeTableForm;
+class TTimeTableEditForm;
+class TClientManagerForm;
+class TClientEditForm;
+class TDriverEditForm;
+class TExpensesManagerForm;
+class TExpenseEditForm;
 
 class Startup
 {
@@ -42,9 +54,17 @@ public:
     TOutpayForm *outpayForm() const { return m_outpay; }
     TCLTInfoForm *cltInfoForm() const { return m_cltInfo; }
     TServiceTicketForm *serviceTicketForm() const { return m_serviceTicket; }
+    // The reference-data managers; children of the main window as well.
+    TTimeTableForm *timeTableForm() const { return m_timeTable; }
+    TWorkerManagerForm *workerManagerForm() const { return m_workerManager; }
+    TTCManagerForm *tcManagerForm() const { return m_tcManager; }
+    TSellPlaceManagerForm *sellPlaceManagerForm() const { return m_sellPlaceManager; }
+    TClientManagerForm *clientManagerForm() const { return m_clientManager; }
+    TExpensesManagerForm *expensesManagerForm() const { return m_expensesManager; }
 
 private:
     void createWindows();
+    void connectReferenceData();
 
     QString m_path;
     std::unique_ptr<Database> m_db;
@@ -58,4 +78,16 @@ private:
     TOutpayForm *m_outpay = nullptr;
     TCLTInfoForm *m_cltInfo = nullptr;
     TServiceTicketForm *m_serviceTicket = nullptr;
+    TSellPlaceManagerForm *m_sellPlaceManager = nullptr;
+    TAutoTypeEditForm *m_autoTypeEdit = nullptr;
+    TTCManagerForm *m_tcManager = nullptr;
+    TWorkerManagerForm *m_workerManager = nullptr;
+    TWorkerEditForm *m_workerEdit = nullptr;
+    TTimeTableForm *m_timeTable = nullptr;
+    TTimeTableEditForm *m_timeTableEdit = nullptr;
+    TClientManagerForm *m_clientManager = nullptr;
+    TClientEditForm *m_clientEdit = nullptr;
+    TDriverEditForm *m_driverEdit = nullptr;
+    TExpensesManagerForm *m_expensesManager = nullptr;
+    TExpenseEditForm *m_expenseEdit = nullptr;
 };
