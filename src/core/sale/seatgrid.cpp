@@ -20,6 +20,30 @@ QString eightDigits(qint64 n)
     return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
 }
 
+namespace {
+constexpr int kStoredColumns[] = {ColSalePoint, ColPassenger, ColPhone,  ColTicketNo, ColPrice,
+                                  ColBaggageNo, ColBaggagePrice, ColSaleDate, ColStop};
+}
+
+bool SeatRow::equalsStored() const
+{
+    if (!hasStored || advance != storedAdvance)
+        return false;
+    for (int c : kStoredColumns) {
+        if (text[size_t(c)] != storedText[size_t(c)])
+            return false;
+    }
+    return true;
+}
+
+void SeatRow::rememberStored()
+{
+    for (int c : kStoredColumns)
+        storedText[size_t(c)] = text[size_t(c)];
+    storedAdvance = advance;
+    hasStored = true;
+}
+
 void SeatGrid::clear()
 {
     m_rows.clear();
@@ -45,8 +69,10 @@ void SeatGrid::layout(int places, int noPlaces)
 
 void SeatGrid::applyTickets(const std::vector<StoredTicket> &tickets)
 {
-    for (SeatRow &s : m_rows)
+    for (SeatRow &s : m_rows) {
         s.loaded = PlaceSnapshot{};
+        s.hasStored = false;
+    }
     for (const StoredTicket &t : tickets) {
         if (t.place < 1 || t.place > rowCount())
             continue; // beyond the layout (a smaller vehicle type): kept, not shown
@@ -67,6 +93,11 @@ void SeatGrid::applyTickets(const std::vector<StoredTicket> &tickets)
             s.advance = true;
         s.text[ColStop] = t.stop;
         s.loaded = PlaceSnapshot{true, t.passenger, t.ticketNo, t.bought.isValid()};
+        s.rememberStored();
+        // What is stored, not what the grid keeps: loading never empties the date or
+        // unticks "Пред.".
+        s.storedText[ColSaleDate] = t.bought.isValid() ? s.text[ColSaleDate] : QString();
+        s.storedAdvance = t.advance;
     }
 }
 

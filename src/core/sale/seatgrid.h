@@ -72,6 +72,13 @@ struct SeatRow
     bool advance = false;
     bool marked = false;
     PlaceSnapshot loaded;
+    // What the database holds for the row's stored columns (3 to 9, 11, 12 and "Пред."),
+    // as of the last load or save; a marked row that still equals it needs no write.
+    std::array<QString, ColumnCount> storedText;
+    bool storedAdvance = false;
+    bool hasStored = false;
+    bool equalsStored() const;
+    void rememberStored();
 
     int ticketId() const { return text[ColId].toInt(); }
 };

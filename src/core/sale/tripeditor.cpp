@@ -166,6 +166,10 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                 }
                 ticketId = now.id; // an empty row left by another workstation is reused
             }
+            // Marks stay until the grid is emptied; a marked row that still holds what
+            // the database holds is not written again.
+            if (ticketId > 0 && ticketId == ticketIdOf(row) && row.equalsStored())
+                continue;
             const QString pointName = row.text[ColSalePoint];
             auto pit = pointIds.constFind(pointName);
             if (pit == pointIds.constEnd()) {
@@ -206,6 +210,7 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
             row.text[ColId] = QString::number(ticketId);
             row.loaded = PlaceSnapshot{true, row.text[ColPassenger], row.text[ColTicketNo],
                                        saleDate(row.text[ColSaleDate]).isValid()};
+            row.rememberStored();
         }
     }
     h.vehicleId = vehicle->id;
