@@ -1,7 +1,9 @@
 // The main window driven offscreen on a real database: list cells, sorting, refills,
 // status bar, deletion, fee fields, permission keys and the manuals.
 
+#include "app/errormessage.h"
 #include "app/location.h"
+#include "app/waitnotice.h"
 #include "app/prompt.h"
 #include "app/taboutform.h"
 #include "auth/permissions.h"
@@ -17,11 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
@@ -771,6 +775,125 @@ private Q_SLOTS:
         QCOMPARE(shownIds(form), QList<int>{b});
         QCOMPARE(form.currentTripId(), b);
         QCOMPARE(m_prompt.questions.size(), 3);
+    }
+
+    // Another workstation holds the database: the window shows that it waits, gives up
+    // after a bounded time and says so; the list keeps what it showed.
+    void anotherWorkstationHoldsTheDatabase_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Обновить") << QStringLiteral("RefreshBtn");
+        QTest::newRow("Удалить") << QStringLiteral("DeleteBtn");
+    }
+    void anotherWorkstationHoldsTheDatabase()
+    {
+        QFETCH(QString, command);
+        TestDatabase t;
+        Trips trips(t.db());
+        const int a = trips.add(at(2024, 12, 2));
+        const int b = trips.add(at(2024, 12, 3));
+        TMainForm form;
+        form.setDatabase(&t.db());
+        showActive(form);
+        makeCurrent(form, a);
+        WaitNotice notice;
+        Database::setWaitObserver(&notice);
+        Database::setLockWaitLimit(2000);
+        const auto restore = qScopeGuard([] {
+            Database::setWaitObserver(nullptr);
+            Database::setLockWaitLimit(10000);
+        });
+        auto other = t.openAnother();
+        other->execRaw(QStringLiteral("BEGIN EXCLUSIVE"));
+
+        bool busyCursor = false, noticeShown = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const QCursor *c = QApplication::overrideCursor();
+            busyCursor = busyCursor || (c && c->shape() == Qt::WaitCursor);
+            noticeShown = noticeShown || (notice.notice() && notice.notice()->isVisible()
+                                          && notice.notice()->text() == WaitNotice::text());
+        });
+        probe.start(100);
+        QElapsedTimer took;
+        took.start();
+        QString message;
+        try {
+            form.command(command)->trigger();
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Busy);
+            message = errorMessage(e);
+        }
+        probe.stop();
+        QVERIFY2(took.elapsed() >= 1900 && took.elapsed() < 6000,
+                 qPrintable(QString::number(took.elapsed())));
+        QVERIFY(message.startsWith(QStringLiteral("Базу данных сейчас занимает другое рабочее "
+                                                  "место, и она не освободилась. Действие не "
+                                                  "выполнено")));
+        QVERIFY(busyCursor);
+        QVERIFY(noticeShown);
+        QCOMPARE(shownIds(form), (QList<int>{a, b}));
+        // The wait is over: cursor and notice go.
+        QTRY_VERIFY(!notice.isShown());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!notice.notice()->isVisible());
+
+        // Released: the same command goes through without a notice.
+        other->execRaw(QStringLiteral("ROLLBACK"));
+        form.command(command)->trigger();
+        const QList<int> left = command == QLatin1String("DeleteBtn") ? QList<int>{b}
+                                                                       : QList<int>{a, b};
+        QCOMPARE(shownIds(form), left);
+        QVERIFY(!notice.isShown());
+    }
+
+    // A fee the database did not take is not left in the box as if saved.
+    void feeThatIsNotSaved_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only") << "readonly" << "readonly database";
+        QTest::newRow("locked") << "locked" << "Базу данных сейчас занимает другое рабочее место";
+        QTest::newRow("no constant row") << "missing" << "нет строки константы 'СтрахВзнос'";
+    }
+    void feeThatIsNotSaved()
+    {
+        QFETCH(QString, why);
+        QFETCH(QString, reason);
+        TestDatabase t;
+        Fees::write(t.db(), QString::fromUtf16(Fees::kInsurance), QStringLiteral("25"));
+        TMainForm form;
+        form.setDatabase(&t.db());
+        showActive(form);
+        QCOMPARE(form.assuranceField()->text(), QStringLiteral("25"));
+        Database::setLockWaitLimit(300);
+        const auto restore = qScopeGuard([] { Database::setLockWaitLimit(10000); });
+        std::unique_ptr<Database> other;
+        if (why == QLatin1String("readonly")) {
+            t.db().execRaw(QStringLiteral("PRAGMA query_only = ON"));
+        } else if (why == QLatin1String("locked")) {
+            other = t.openAnother();
+            other->execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            t.db().execRaw(QStringLiteral("DELETE FROM Константы WHERE Константа = 'СтрахВзнос'"));
+        }
+        form.assuranceField()->setFocus();
+        form.assuranceField()->end(false);
+        typeText(form.assuranceField(), QStringLiteral("0"));
+        QCOMPARE(m_prompt.messages.size(), 1);
+        QVERIFY2(m_prompt.messages.at(0).startsWith(
+                     QStringLiteral("Ошибка|Страховой сбор не сохранён: ")),
+                 qPrintable(m_prompt.messages.at(0)));
+        QVERIFY2(m_prompt.messages.at(0).contains(reason), qPrintable(m_prompt.messages.at(0)));
+        QVERIFY(m_prompt.messages.at(0).endsWith(
+            QStringLiteral("В поле показано значение, которое хранится в базе данных.")));
+        // The box shows what the database holds, and a restart would show the same.
+        const QString expected = why == QLatin1String("missing") ? QString() : QStringLiteral("25");
+        QCOMPARE(form.assuranceField()->text(), expected);
+        if (other)
+            other->execRaw(QStringLiteral("ROLLBACK"));
+        t.db().execRaw(QStringLiteral("PRAGMA query_only = OFF"));
+        QCOMPARE(storedFee(t.db(), Fees::kInsurance), expected);
     }
 
     void statusPanels()

@@ -229,71 +229,79 @@ private Q_SLOTS:
         }
     }
 
-    // Settings go to the first place of that order this user may write; a folder in the
-    // way (or a settings folder that is a file) makes a place unwritable even for root.
+    // Settings go to the first place of that order this user may write. A settings folder
+    // under a plain file can never be made, which makes a place unwritable even for root.
     void settingsWriteTarget_data()
     {
-        QTest::addColumn<QStringList>("blocked"); // prog, home, sys
-        QTest::addColumn<bool>("readOnlyProgramFolder");
-        QTest::addColumn<QString>("expected"); // empty: nowhere
+        QTest::addColumn<QStringList>("blocked"); // prog, home, sys: under a file
+        QTest::addColumn<QString>("special");     // readonly: program folder read-only;
+                                                  // shadowed: a folder named config.ini there
+        QTest::addColumn<QString>("expected");    // empty: refused, nothing written
         const QString home = QStringLiteral("{home}/Rovanex/config.ini");
         const QString sys = QStringLiteral("{sys}/Rovanex/config.ini");
-        QTest::newRow("beside the program") << QStringList{} << false << QStringLiteral("{prog}/config.ini");
-        QTest::newRow("program folder taken: per-user, folder made")
-            << QStringList{QStringLiteral("prog")} << false << home;
+        QTest::newRow("beside the program") << QStringList{} << QString()
+                                            << QStringLiteral("{prog}/config.ini");
+        QTest::newRow("program folder unwritable: per-user, folder made")
+            << QStringList{QStringLiteral("prog")} << QString() << home;
         QTest::newRow("program folder read-only: per-user")
-            << QStringList{} << true << home;
-        QTest::newRow("per-user settings folder is a file: system-wide")
-            << QStringList{QStringLiteral("prog"), QStringLiteral("home")} << false << sys;
+            << QStringList{} << QStringLiteral("readonly") << home;
+        QTest::newRow("per-user unwritable too: system-wide")
+            << QStringList{QStringLiteral("prog"), QStringLiteral("home")} << QString() << sys;
         QTest::newRow("nowhere") << QStringList{QStringLiteral("prog"), QStringLiteral("home"),
                                                  QStringLiteral("sys")}
-                                 << false << QString();
+                                 << QString() << QString();
+        QTest::newRow("an unwritable settings file read first: refused")
+            << QStringList{} << QStringLiteral("shadowed") << QString();
     }
 
     void settingsWriteTarget()
     {
         QFETCH(QStringList, blocked);
-        QFETCH(bool, readOnlyProgramFolder);
+        QFETCH(QString, special);
         QFETCH(QString, expected);
-        if (readOnlyProgramFolder && ::geteuid() == 0)
+        if (special == QLatin1String("readonly") && ::geteuid() == 0)
             QSKIP("running as root, which writes any folder");
         Sandbox box;
-        if (blocked.contains(QStringLiteral("prog")))
+        QString prog = box.prog();
+        if (blocked.contains(QStringLiteral("prog"))) {
+            box.make(QStringLiteral("{root}/plain"), "a file");
+            prog = box.expand(QStringLiteral("{root}/plain/bin"));
+        }
+        for (const QString &place : {QStringLiteral("home"), QStringLiteral("sys")}) {
+            if (!blocked.contains(place))
+                continue;
+            const QString dir = box.expand(u'{' + place + u'}');
+            QDir(dir).removeRecursively();
+            box.make(dir, "not a folder");
+        }
+        if (special == QLatin1String("shadowed"))
             box.make(QStringLiteral("{prog}/config.ini/"));
-        if (blocked.contains(QStringLiteral("home"))) {
-            QDir(box.home()).removeRecursively();
-            box.make(QStringLiteral("{home}"), "not a folder");
-        }
-        if (blocked.contains(QStringLiteral("sys"))) {
-            QDir(box.sys()).removeRecursively();
-            box.make(QStringLiteral("{sys}"), "not a folder");
-        }
-        if (readOnlyProgramFolder)
-            QFile(box.prog()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (special == QLatin1String("readonly"))
+            QFile(prog).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         const QString db = box.expand(QStringLiteral("{root}/Касса/Rovanex.db"));
         box.make(QStringLiteral("{root}/Касса/Rovanex.db"));
 
-        QCOMPARE(Location::writableConfigPath(box.prog()), box.expand(expected));
-        const Location::Saved saved = Location::saveDatabasePath(box.prog(), db);
-        QFile(box.prog()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
+        const QString message = Location::writeConfigured(prog, db);
+        QFile(prog).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ExeOwner);
         if (expected.isEmpty()) {
-            QVERIFY(!saved.ok);
-            // Says which files it tried.
-            QVERIFY2(saved.message.contains(box.config()) &&
-                         saved.message.contains(box.expand(QStringLiteral("{sys}/Rovanex/config.ini"))),
-                     qPrintable(saved.message));
+            // Says which file is in the way, and nothing was written anywhere.
+            QVERIFY(!message.isEmpty());
+            QVERIFY2(message.contains(special == QLatin1String("shadowed")
+                                          ? box.config()
+                                          : QDir(prog).filePath(QStringLiteral("config.ini"))),
+                     qPrintable(message));
+            for (const QString &f : Location::configFiles(prog))
+                QVERIFY2(!QFileInfo(f).isFile(), qPrintable(f));
             return;
         }
-        QVERIFY2(saved.ok, qPrintable(saved.message));
-        QCOMPARE(saved.path, box.expand(expected));
-        // What was written is what the next start reads, unless the file beside the
-        // program stands in front of it (here only a folder of that name).
-        if (!blocked.contains(QStringLiteral("prog"))) {
-            const Location::Result r = Location::find(box.prog(), box.user());
-            QCOMPARE(r.kind, Location::Result::Found);
-            QCOMPARE(r.path, db);
-        }
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(Location::writableConfigPath(prog), box.expand(expected));
+        QVERIFY(QFileInfo(box.expand(expected)).isFile());
+        // What was written is what the next start reads.
+        const Location::Result r = Location::find(prog, box.user());
+        QCOMPARE(r.kind, Location::Result::Found);
+        QCOMPARE(r.path, db);
     }
 
     // Any path a folder may have comes back unchanged from the file settings are written
@@ -318,9 +326,8 @@ private Q_SLOTS:
         box.make(QStringLiteral("{prog}/config.ini"),
                  "[Common]\nDataBasePath=/old/\nOther=1\n[Printer]\nName=Kassa\n");
         const QString value = box.expand(folder);
-        const Location::Saved saved = Location::saveDatabasePath(box.prog(), value);
-        QVERIFY2(saved.ok, qPrintable(saved.message));
-        QCOMPARE(saved.path, box.config());
+        const QString message = Location::writeConfigured(box.prog(), value);
+        QVERIFY2(message.isEmpty(), qPrintable(message));
 
         const Location::Result r = Location::find(box.prog(), box.user());
         QCOMPARE(r.kind, Location::Result::Found);

@@ -98,39 +98,6 @@ QString writableConfigPath(const QString &programDir)
     return {};
 }
 
-Saved saveDatabasePath(const QString &programDir, const QString &value)
-{
-    Saved s;
-    s.path = writableConfigPath(programDir);
-    if (s.path.isEmpty()) {
-        QStringList places;
-        for (const QString &f : configFiles(programDir))
-            places << QDir::toNativeSeparators(f);
-        s.message = QStringLiteral("Не удаётся сохранить путь к базе данных: нет права записи ни в "
-                                   "один из файлов настроек:\n%1\nОбратитесь к администратору.")
-                        .arg(places.join(u'\n'));
-        return s;
-    }
-    const QString native = QDir::toNativeSeparators(s.path);
-    if (!QDir().mkpath(QFileInfo(s.path).absolutePath())) {
-        s.message = QStringLiteral("Не удаётся создать папку для файла настроек %1.\nПроверьте права "
-                                   "на папку.")
-                        .arg(native);
-        return s;
-    }
-    QSettings settings(s.path, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Common/DataBasePath"), value);
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        s.message = QStringLiteral("Не удаётся записать файл настроек %1.\nПроверьте права на файл "
-                                   "и место на диске.")
-                        .arg(native);
-        return s;
-    }
-    s.ok = true;
-    return s;
-}
-
 QStringList dataFileNames()
 {
     return {QStringLiteral("Документы.txt"), QStringLiteral("Остановки.txt"),
@@ -207,15 +174,29 @@ Configured readConfigured(const QString &programDir)
 
 QString writeConfigured(const QString &programDir, const QString &value)
 {
-    const QString ini = configPath(programDir);
-    QSettings settings(ini, QSettings::IniFormat);
+    const QStringList files = configFiles(programDir);
+    const QString target = writableConfigPath(programDir);
+    const QString inForce = configPath(programDir);
+    if (target.isEmpty() || (QFileInfo::exists(inForce) && files.indexOf(target) > files.indexOf(inForce))) {
+        // Nowhere to write, or the file read at start is one this user may not change.
+        const QString blocking = QFileInfo::exists(inForce) ? inForce : files.first();
+        return QStringLiteral("Не удалось записать путь к базе данных: файл настроек %1 недоступен "
+                              "для записи. Попросите администратора изменить путь в этом файле.")
+            .arg(QDir::toNativeSeparators(blocking));
+    }
+    const QString native = QDir::toNativeSeparators(target);
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return QStringLiteral("Не удалось создать папку для файла настроек %1. Проверьте права на "
+                              "папку.")
+            .arg(native);
+    QSettings settings(target, QSettings::IniFormat);
     settings.setValue(QStringLiteral("Common/DataBasePath"), value);
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return {};
     return QStringLiteral("Не удалось записать путь к базе данных в файл настроек %1. Проверьте, "
-                          "что файл и папка программы доступны для записи.")
-        .arg(QDir::toNativeSeparators(ini));
+                          "что файл и папка доступны для записи.")
+        .arg(native);
 }
 
 Result find(const QString &programDir, const QString &userDataDir)

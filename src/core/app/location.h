@@ -34,15 +34,6 @@ QString configPath(const QString &programDir);
 // Empty when there is none.
 QString writableConfigPath(const QString &programDir);
 
-struct Saved
-{
-    bool ok = false;
-    QString path;    // the file written (or, on failure, tried)
-    QString message; // on failure: what happened and what to do
-};
-// Stores [Common] DataBasePath in writableConfigPath(), making its folder when needed.
-Saved saveDatabasePath(const QString &programDir, const QString &value);
-
 // Where installed files (Документы.txt, Остановки.txt, Услуги.txt, the manuals) are
 // looked for, in this order: beside the program, the per-user data folder's "Rovanex"
 // subfolder, and the installation's shared folder (/usr/share/rovanex for /usr/bin).
@@ -60,8 +51,10 @@ struct Configured
 };
 Configured readConfigured(const QString &programDir);
 
-// Writes DataBasePath into config.ini, keeping the file's other settings. The one place
-// that writes config.ini. Returns an empty text, or a message saying what went wrong.
+// Writes DataBasePath into writableConfigPath(), keeping that file's other settings and
+// making its folder when needed. The one place that writes config.ini. Refuses, writing
+// nothing, when a config.ini this user may not write stands before that place (it would
+// still be the one read). Returns an empty text, or a message saying what went wrong.
 QString writeConfigured(const QString &programDir, const QString &value);
 
 struct Result

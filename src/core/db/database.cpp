@@ -1,14 +1,24 @@
 #include "database.h"
 
 #include "dberror.h"
+#include "sqlitecursor.h"
 #include "statement.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -116,21 +126,81 @@ void Database::connect()
                 options << key + u'=' + value;
         }
         options << QStringLiteral("connect_timeout=10");
+        // A network that silently drops packets must not hold the window forever: the
+        // operating system gives up on a connection whose data stays unanswered
+        // (tcp_user_timeout) or that answers no keepalive probe, and the next command
+        // opens it again.
+        options << QStringLiteral("keepalives=1") << QStringLiteral("keepalives_idle=5")
+                << QStringLiteral("keepalives_interval=2") << QStringLiteral("keepalives_count=3")
+                << QStringLiteral("tcp_user_timeout=15000");
         m_db.setConnectOptions(options.join(u';'));
     } else {
         m_db.setDatabaseName(m_location);
-        // Other workstations may hold the file for a moment; wait instead of failing.
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
     if (!m_db.open())
         throw DbError(QStringLiteral("Не удалось открыть базу данных %1:\n%2")
-                          .arg(displayLocation(), errorText(m_db.lastError())));
+                          .arg(displayLocation(), errorText(m_db.lastError())),
+                      isServerLocation(m_location) ? DbError::ConnectionLost : DbError::Other);
+    if (sqlite3 *h = isServerLocation(m_location) ? nullptr : sqliteHandle(m_db)) {
+        // Other workstations may hold the file for a moment: wait, bounded, and let the
+        // window show that it waits.
+        sqlite3_busy_handler(h, &Database::busyHandler, this);
+    }
     try {
         m_dialect->prepareConnection(m_db);
+        // A statement the server works on for longer ends with a message, not a frozen
+        // window.
+        if (isServerLocation(m_location))
+            execRaw(QStringLiteral("SET statement_timeout = 30000"));
     } catch (const DbError &e) {
         throw DbError(QStringLiteral("Не удалось открыть базу данных %1:\n%2")
-                          .arg(displayLocation(), e.message()));
+                          .arg(displayLocation(), e.message()),
+                      e.kind());
     }
+    m_lost = false;
+}
+
+namespace {
+
+Database::WaitObserver *g_waitObserver = nullptr;
+std::atomic<int> g_lockWaitLimit{10000};
+
+} // namespace
+
+void Database::setWaitObserver(WaitObserver *observer) { g_waitObserver = observer; }
+
+void Database::setLockWaitLimit(int ms) { g_lockWaitLimit = ms; }
+
+int Database::busyHandler(void *self, int count)
+{
+    auto *db = static_cast<Database *>(self);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (count == 0)
+        db->m_busySince = now;
+    const qint64 waited = now - db->m_busySince;
+    if (waited >= g_lockWaitLimit)
+        return 0; // give up: the statement fails with SQLITE_BUSY
+    if (g_waitObserver && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
+        g_waitObserver->waiting(waited);
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 2 : 20));
+    return 1;
+}
+
+void Database::ensureConnected()
+{
+    if (!m_lost)
+        return;
+    // The server's session is gone, and with it any transaction it had open.
+    m_depth = 0;
+    m_lost = false;
+    try {
+        reopen(m_location);
+    } catch (const DbError &e) {
+        m_lost = true;
+        throw DbError(e.message(), DbError::ConnectionLost);
+    }
+    ++m_generation;
 }
 
 QString Database::displayLocation() const
@@ -149,11 +219,32 @@ QString Database::displayLocation() const
 
 DbError Database::error(const QSqlError &e) const
 {
-    return DbError(errorText(e), m_dialect->errorKind(e));
+    DbError::Kind kind = m_dialect->errorKind(e);
+    QString text = errorText(e);
+    if (isServerLocation(m_location) && kind != DbError::ConnectionLost) {
+        // A broken connection does not always say so (prepare on a closed connection
+        // leaves no error at all): ask the client library.
+        const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+        // Qt names the handle's type after libpq's struct (pg_conn*).
+        PGconn *conn = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0
+                                            || qstrcmp(handle.typeName(), "PGconn*") == 0)
+                           ? *static_cast<PGconn *const *>(handle.constData())
+                           : nullptr;
+        if (conn && PQstatus(conn) == CONNECTION_BAD)
+            kind = DbError::ConnectionLost;
+    }
+    if (kind == DbError::ConnectionLost)
+        m_lost = true;
+    if (text.trimmed().isEmpty())
+        text = kind == DbError::ConnectionLost
+                   ? QStringLiteral("соединение с сервером закрыто")
+                   : QStringLiteral("сервер базы данных не сообщил причину ошибки");
+    return DbError(text, kind);
 }
 
 void Database::execRaw(const QString &sql)
 {
+    ensureConnected();
     QSqlQuery q(m_db);
     if (!q.exec(sql))
         throw error(q.lastError());

@@ -43,8 +43,30 @@ public:
     void execRaw(const QString &sql);
     bool tableExists(const QString &name);
 
-    // The error for a failed Qt SQL call: the engine's text and its kind.
+    // The error for a failed Qt SQL call: the engine's text and its kind. A server
+    // connection found broken is marked lost, so the next command opens it again.
     DbError error(const QSqlError &e) const;
+
+    // Before a command's statement: a server connection found lost by an earlier
+    // statement is opened again. Throws DbError (ConnectionLost) when that fails.
+    void ensureConnected();
+    // Grows each time the connection is opened again; statements prepared on an older
+    // connection prepare themselves anew.
+    int connectionGeneration() const { return m_generation; }
+
+    // Waiting for a lock another workstation holds (SQLite). The observer, when set, is
+    // told on the user interface thread every few milliseconds while a statement waits,
+    // so a window can show that the program is working; it must not touch the database.
+    class WaitObserver
+    {
+    public:
+        virtual ~WaitObserver() = default;
+        virtual void waiting(qint64 elapsedMs) = 0;
+    };
+    static void setWaitObserver(WaitObserver *observer);
+    // How long a statement waits for another workstation's lock before it gives up with
+    // DbError::Busy (milliseconds; 10 s unless set).
+    static void setLockWaitLimit(int ms);
 
     // Transactions nest: the outermost begin() starts a transaction (on SQLite with
     // BEGIN IMMEDIATE, so a writer holds the file's write lock from its first statement);
@@ -137,4 +159,8 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     QSqlDatabase m_db;
     int m_depth = 0; // open transaction levels: 1 the transaction, more for savepoints
+    mutable bool m_lost = false; // a server connection found broken
+    int m_generation = 0;
+    qint64 m_busySince = 0; // when the current lock wait began (ms since the epoch)
+    static int busyHandler(void *self, int count);
 };

@@ -66,7 +66,8 @@ Statement::Rewritten Statement::rewrite(const QString &sql)
 }
 
 Statement::Statement(Database &db, const QString &sql)
-    : m_db(db), m_text(sql), m_rewritten(rewrite(sql)), m_query(db.connection())
+    : m_db(db), m_text(sql), m_rewritten(rewrite(sql)), m_query(db.connection()),
+      m_generation(db.connectionGeneration())
 {
     m_query.setForwardOnly(db.dialect().forwardOnlyResults());
 }
@@ -117,6 +118,14 @@ Statement &Statement::bindTime(const QString &name, const QTime &t)
 Statement &Statement::exec()
 {
     m_cursor.reset();
+    m_db.ensureConnected();
+    if (m_generation != m_db.connectionGeneration()) {
+        // Opened again since this statement was made: prepare it on the new connection.
+        m_generation = m_db.connectionGeneration();
+        m_query = QSqlQuery(m_db.connection());
+        m_query.setForwardOnly(m_db.dialect().forwardOnlyResults());
+        m_prepared = false;
+    }
     if (!m_prepared) {
         if (!m_query.prepare(m_rewritten.sql))
             throw m_db.error(m_query.lastError());

@@ -80,6 +80,7 @@ private:
     Rewritten m_rewritten;
     QHash<QString, QVariant> m_values;
     QSqlQuery m_query;
+    int m_generation = 0; // the connection's generation the query belongs to
     bool m_prepared = false;
     std::unique_ptr<RowCursor> m_cursor; // after execStreaming() where the engine has one
     mutable std::vector<QByteArray> m_utf8; // textAt() on other engines

@@ -12,11 +12,12 @@ QString read(Database &db, const QString &key)
     return q.next() ? q.text(QStringLiteral("Значение")) : QString();
 }
 
-void write(Database &db, const QString &key, const QString &text)
+bool write(Database &db, const QString &key, const QString &text)
 {
     Statement q(db, QStringLiteral(
                         "UPDATE Константы SET Значение = :Значение WHERE Константа = :Константа"));
     q.bind(QStringLiteral("Значение"), text).bind(QStringLiteral("Константа"), key).exec();
+    return q.rowsAffected() > 0;
 }
 
 } // namespace Fees

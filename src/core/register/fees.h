@@ -11,6 +11,7 @@ inline constexpr char16_t kInsurance[] = u"СтрахВзнос";
 inline constexpr char16_t kAdvance[] = u"Предварит";
 
 QString read(Database &db, const QString &key);
-void write(Database &db, const QString &key, const QString &text);
+// False when the database has no row for the key: nothing was saved.
+bool write(Database &db, const QString &key, const QString &text);
 
 } // namespace Fees

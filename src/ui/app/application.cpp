@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "app/errormessage.h"
 #include "db/dberror.h"
 #include "prompt.h"
 
@@ -23,7 +24,7 @@ bool RovanexApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError &e) {
-        Prompt::instance().error(activeWindow(), QStringLiteral("Ошибка"), e.message());
+        Prompt::instance().error(activeWindow(), QStringLiteral("Ошибка"), errorMessage(e));
     }
     return false;
 }

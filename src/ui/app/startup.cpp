@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "app/connect.h"
+#include "app/errormessage.h"
 #include "app/location.h"
 #include "common/listfile.h"
 #include "auth/tloginform.h"
@@ -31,10 +32,15 @@
 
 #include <QAction>
 
-Startup::Startup() = default;
+Startup::Startup()
+{
+    // From the first statement on, start-up included, a wait for another workstation shows.
+    Database::setWaitObserver(&m_waitNotice);
+}
 
 Startup::~Startup()
 {
+    Database::setWaitObserver(nullptr);
     // Windows go before the connection they use. The about box is a child of the main
     // window, so it goes first: the main window would delete it a second time.
     m_login.reset();
@@ -55,7 +61,7 @@ int Startup::prepare(const QString &programDir, const QString &userDataDir)
         m_db = openRovanexDatabase(found.path);
     } catch (const DbError &e) {
         Prompt::instance().error(nullptr, caption,
-                                 e.message() + QStringLiteral("\nПрограмма будет закрыта."));
+                                 errorMessage(e) + QStringLiteral("\nПрограмма будет закрыта."));
         return 1;
     }
     m_path = found.path;

@@ -2,6 +2,8 @@
 // Start-up: find and open the database, create every window once in the system's
 // order, and hand over to the login window.
 
+#include "waitnotice.h"
+
 #include <QString>
 #include <memory>
 
@@ -47,6 +49,7 @@ public:
     TLoginForm *loginForm() const { return m_login.get(); }
     TMainForm *mainForm() const { return m_main.get(); }
     TDayReportFormBtn *dayReportForm() const { return m_dayReport; }
+    WaitNotice &waitNotice() { return m_waitNotice; }
     TWayForm *wayForm() const { return m_way.get(); }
     // The dialogs around a sale; children of the main window, which deletes them.
     TWaysBrowseForm *waysBrowseForm() const { return m_waysBrowse; }
@@ -66,6 +69,7 @@ private:
     void createWindows();
     void connectReferenceData();
 
+    WaitNotice m_waitNotice;
     QString m_path;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<TLoginForm> m_login;

@@ -1,11 +1,13 @@
 #include "tmainform.h"
 
+#include "app/errormessage.h"
 #include "app/location.h"
 #include "app/prompt.h"
 #include "app/taboutform.h"
 #include "auth/permissions.h"
 #include "commandicons.h"
 #include "common/listfile.h"
+#include "db/dberror.h"
 #include "register/fees.h"
 #include "reports/reportoutput.h"
 #include "reports/tdayreportformbtn.h"
@@ -487,8 +489,10 @@ void TMainForm::showEvent(QShowEvent *event)
         if (m_serviceTicket)
             m_serviceTicket->setPreview(m_printTicket);
     }
-    m_assurance->setText(Fees::read(*m_db, QString::fromUtf16(Fees::kInsurance)));
-    m_before->setText(Fees::read(*m_db, QString::fromUtf16(Fees::kAdvance)));
+    for (const char16_t *key : {Fees::kInsurance, Fees::kAdvance})
+        m_storedFees.insert(QString::fromUtf16(key), Fees::read(*m_db, QString::fromUtf16(key)));
+    m_assurance->setText(m_storedFees.value(QString::fromUtf16(Fees::kInsurance)));
+    m_before->setText(m_storedFees.value(QString::fromUtf16(Fees::kAdvance)));
     fillList(false);
 }
 
@@ -735,12 +739,42 @@ void TMainForm::ServiceTicketBtnClick()
 
 void TMainForm::AssuranceBtnChange(const QString &text)
 {
-    if (m_db)
-        Fees::write(*m_db, QString::fromUtf16(Fees::kInsurance), text);
+    saveFee(m_assurance, QString::fromUtf16(Fees::kInsurance), text,
+            QStringLiteral("Страховой сбор не сохранён"));
 }
 
 void TMainForm::BeforeBtnChange(const QString &text)
 {
-    if (m_db)
-        Fees::write(*m_db, QString::fromUtf16(Fees::kAdvance), text);
+    saveFee(m_before, QString::fromUtf16(Fees::kAdvance), text,
+            QStringLiteral("Сбор за предварительную продажу не сохранён"));
+}
+
+void TMainForm::saveFee(QLineEdit *field, const QString &key, const QString &text,
+                        const QString &notSaved)
+{
+    if (!m_db)
+        return;
+    QString reason;
+    try {
+        if (Fees::write(*m_db, key, text)) {
+            m_storedFees.insert(key, text);
+            return;
+        }
+        reason = QStringLiteral("в базе данных нет строки константы '%1', сбор некуда "
+                                "записать. Обратитесь к администратору.")
+                     .arg(key);
+    } catch (const DbError &e) {
+        reason = errorMessage(e);
+    }
+    // A fee that looks saved but is not would be lost: the box shows what the database
+    // holds (the last value read when the database cannot be read either).
+    try {
+        m_storedFees.insert(key, Fees::read(*m_db, key));
+    } catch (const DbError &) {
+    }
+    field->setText(m_storedFees.value(key));
+    Prompt::instance().error(this, QStringLiteral("Ошибка"),
+                             QStringLiteral("%1: %2\nВ поле показано значение, которое хранится "
+                                            "в базе данных.")
+                                 .arg(notSaved, reason));
 }

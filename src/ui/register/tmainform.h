@@ -129,6 +129,8 @@ private:
     void ReportToExcelBtnClick();
     void VedomBtnClick();
     void DayReportBtnClick();
+    void saveFee(QLineEdit *field, const QString &key, const QString &text,
+                 const QString &notSaved);
     void WayGridDblClick(const QModelIndex &index);
     void WayGridContextMenu(const QPoint &globalPos);
 
@@ -157,4 +159,5 @@ private:
     TripList::Query m_filter;
     bool m_filterApplied = false;
     bool m_shownOnce = false;
+    QHash<QString, QString> m_storedFees; // by key: the fee as last read or written
 };
