@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6printsupport6 libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libgl-dev libsqlite3-dev libpq-dev sqlite3 libxlsxwriter-dev
-  postgresql
+  postgresql python3-openpyxl
   xvfb xauth fonts-dejavu-core
   librsvg2-bin pandoc lintian dpkg-dev
 )

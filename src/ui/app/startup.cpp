@@ -26,6 +26,7 @@
 #include "refdata/tworkermanagerform.h"
 #include "register/tfilterform.h"
 #include "register/tmainform.h"
+#include "reports/tdayreportformbtn.h"
 #include "sale/twayform.h"
 #include "sale/tclientsearchform.h"
 #include "sale/tcltinfoform.h"
@@ -123,6 +124,10 @@ void Startup::createWindows()
     m_statusEdit->setup(m_db.get());
     m_statusManager->setup(m_db.get(), m_statusEdit);
     m_main->setAdministrationForms(m_userManager, m_statusManager, m_dataBasePath);
+    // The shift report after the status editor, before the document dialog.
+    m_dayReport = new TDayReportFormBtn(owner);
+    m_dayReport->setup(m_db.get(), m_main.get());
+    m_main->setDayReportForm(m_dayReport);
     m_cltInfo = new TCLTInfoForm(owner);
     m_cltInfo->setDatabase(m_db.get());
     m_serviceTicket = new TServiceTicketForm(owner);

@@ -11,6 +11,7 @@ class Database;
 class TLoginForm;
 class TMainForm;
 class TAboutForm;
+class TDayReportFormBtn;
 class TWayForm;
 class TCLTInfoForm;
 class TClientSearchForm;
@@ -53,6 +54,7 @@ public:
     QString databasePath() const { return m_path; }
     TLoginForm *loginForm() const { return m_login.get(); }
     TMainForm *mainForm() const { return m_main.get(); }
+    TDayReportFormBtn *dayReportForm() const { return m_dayReport; }
     WaitNotice &waitNotice() { return m_waitNotice; }
     TWayForm *wayForm() const { return m_way.get(); }
     // The dialogs around a sale; children of the main window, which deletes them.
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<TLoginForm> m_login;
     std::unique_ptr<TMainForm> m_main;
     std::unique_ptr<TAboutForm> m_about;
+    TDayReportFormBtn *m_dayReport = nullptr;
     std::unique_ptr<TWayForm> m_way;
     TWaysBrowseForm *m_waysBrowse = nullptr;
     TClientSearchForm *m_clientSearch = nullptr;

@@ -12,10 +12,14 @@
 #include "db/changewatcher.h"
 #include "commandicons.h"
 #include "db/database.h"
+#include "common/listfile.h"
 #include "db/dberror.h"
 #include "tfilterform.h"
 #include "tfinddialog.h"
 #include "register/fees.h"
+#include "reports/reportoutput.h"
+#include "reports/tdayreportformbtn.h"
+#include "reports/tripreports.h"
 #include "sale/twayform.h"
 #include "sale/toutpayform.h"
 #include "sale/tprintticketform.h"
@@ -182,15 +186,22 @@ void TMainForm::createCommands()
     connect(refresh, &QAction::triggered, this, &TMainForm::RefreshBtnClick);
 
     // Отчеты and the toolbar's own commands.
-    addCommand(QStringLiteral("WayReportBtn"), QStringLiteral("Посадочная ведомость"))
-        ->setIcon(CommandIcons::sheetIcon(QColor(40, 110, 190)));
-    addCommand(QStringLiteral("ControlListExportBtn"), QStringLiteral("Контрольная ведомость"))
-        ->setIcon(CommandIcons::sheetIcon(QColor(200, 120, 20)));
-    addCommand(QStringLiteral("ReportToExcelBtn"),
-               QStringLiteral("Сводный отчет по выделенным рейсам"));
-    addCommand(QStringLiteral("DayReportBtn"), QStringLiteral("Отчет по смене..."));
-    addCommand(QStringLiteral("VedomBtn"), QStringLiteral("Ведомость"))
-        ->setIcon(CommandIcons::sheetIcon(QColor(30, 140, 60)));
+    QAction *wayReport =
+        addCommand(QStringLiteral("WayReportBtn"), QStringLiteral("Посадочная ведомость"));
+    wayReport->setIcon(CommandIcons::sheetIcon(QColor(40, 110, 190)));
+    connect(wayReport, &QAction::triggered, this, &TMainForm::WayReportBtnClick);
+    QAction *controlList =
+        addCommand(QStringLiteral("ControlListExportBtn"), QStringLiteral("Контрольная ведомость"));
+    controlList->setIcon(CommandIcons::sheetIcon(QColor(200, 120, 20)));
+    connect(controlList, &QAction::triggered, this, &TMainForm::ControlListExportBtnClick);
+    connect(addCommand(QStringLiteral("ReportToExcelBtn"),
+                       QStringLiteral("Сводный отчет по выделенным рейсам")),
+            &QAction::triggered, this, &TMainForm::ReportToExcelBtnClick);
+    connect(addCommand(QStringLiteral("DayReportBtn"), QStringLiteral("Отчет по смене...")),
+            &QAction::triggered, this, &TMainForm::DayReportBtnClick);
+    QAction *vedom = addCommand(QStringLiteral("VedomBtn"), QStringLiteral("Ведомость"));
+    vedom->setIcon(CommandIcons::sheetIcon(QColor(30, 140, 60)));
+    connect(vedom, &QAction::triggered, this, &TMainForm::VedomBtnClick);
     QAction *outpay = addCommand(QStringLiteral("OutpayBtn"), QStringLiteral("Расходы"));
     outpay->setIcon(CommandIcons::expensesIcon());
     connect(outpay, &QAction::triggered, this, &TMainForm::OutpayBtnClick);
@@ -709,6 +720,76 @@ void TMainForm::AboutBtnClick()
 {
     if (m_about)
         m_about->exec();
+}
+
+// The trip reports read the current row's trip, and do nothing while no row is selected.
+void TMainForm::WayReportBtnClick()
+{
+    const int id = currentTripId();
+    if (!m_db || id <= 0 || selectedTripIds().isEmpty())
+        return;
+    ReportOutput::run(this, [this, id](const Reports::Progress &) {
+        return Reports::boardingList(*m_db, id);
+    });
+}
+
+void TMainForm::ControlListExportBtnClick()
+{
+    const int id = currentTripId();
+    if (!m_db || id <= 0 || selectedTripIds().isEmpty())
+        return;
+    // Read afresh for every report, before anything is built.
+    const ListFile::Result stops = ListFile::read(ListFile::find(QStringLiteral("Остановки.txt")));
+    if (!stops.ok()) {
+        Prompt::instance().error(this, QStringLiteral("Ошибка"), stops.error);
+        return;
+    }
+    ReportOutput::run(this, [this, id, &stops](const Reports::Progress &) {
+        return Reports::controlList(*m_db, id, stops.lines);
+    });
+}
+
+void TMainForm::ReportToExcelBtnClick()
+{
+    const QList<int> ids = selectedTripIds();
+    if (!m_db || ids.isEmpty())
+        return;
+    QApplication::processEvents(); // the menu closes before the report starts
+    QList<int> skipped;
+    const QString written = ReportOutput::run(this, [&](const Reports::Progress &progress) {
+        Reports::SummaryResult r = Reports::summaryReport(
+            *m_db, ids, [this] { return m_before->text(); },
+            [this] { return m_assurance->text(); }, progress);
+        skipped = r.skipped;
+        return std::move(r.sheet);
+    });
+    if (!written.isEmpty() && !skipped.isEmpty()) {
+        QStringList numbers;
+        for (int id : std::as_const(skipped))
+            numbers << QString::number(id);
+        Prompt::instance().warning(
+            this, QStringLiteral("Сообщение"),
+            QStringLiteral("Не вошли в отчет рейсы № %1: у них удалены транспортное средство, тип "
+                           "транспорта или водитель (или сам рейс). Укажите их в рейсе и повторите "
+                           "отчет.")
+                .arg(numbers.join(QStringLiteral(", "))));
+    }
+}
+
+void TMainForm::VedomBtnClick()
+{
+    const int id = currentTripId();
+    if (!m_db || id <= 0 || selectedTripIds().isEmpty())
+        return;
+    ReportOutput::run(this, [this, id](const Reports::Progress &) {
+        return Reports::tripStatement(*m_db, id, m_user.id, QDate::currentDate());
+    });
+}
+
+void TMainForm::DayReportBtnClick()
+{
+    if (m_dayReport)
+        m_dayReport->exec();
 }
 
 void TMainForm::setServiceTicketForm(TServiceTicketForm *service)

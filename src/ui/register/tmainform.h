@@ -18,6 +18,7 @@ class TFilterForm;
 class TFindDialog;
 class TStatusManagerForm;
 class TUserManagerForm;
+class TDayReportFormBtn;
 class TWayForm;
 class TOutpayForm;
 class TPrintTicketForm;
@@ -50,6 +51,8 @@ public:
     // The find dialog of the list, made with this window.
     TFindDialog *findDialog() const { return m_find; }
 
+    // The shift report, opened from "Отчет по смене..."; not owned.
+    void setDayReportForm(TDayReportFormBtn *form) { m_dayReport = form; }
     // The trip editor, opened by "Создать...", "Редактировать", Enter and a double click;
     // not owned.
     void setWayForm(TWayForm *way) { m_way = way; }
@@ -150,6 +153,11 @@ private:
     void FindDialogFind();
     void AssuranceBtnChange(const QString &text);
     void BeforeBtnChange(const QString &text);
+    void WayReportBtnClick();
+    void ControlListExportBtnClick();
+    void ReportToExcelBtnClick();
+    void VedomBtnClick();
+    void DayReportBtnClick();
     void saveFee(QLineEdit *field, const QString &key, const QString &text,
                  const QString &notSaved);
     void WayGridDblClick(const QModelIndex &index);
@@ -163,6 +171,7 @@ private:
     TFilterForm *m_filterForm = nullptr;
     TFindDialog *m_find = nullptr;
     TableSearch::Search m_search;
+    TDayReportFormBtn *m_dayReport = nullptr;
     TWayForm *m_way = nullptr;
     TOutpayForm *m_outpay = nullptr;
     TServiceTicketForm *m_serviceTicket = nullptr;
