@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -121,7 +122,12 @@ void latency(const QString &location, int changes, const QString &engine)
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    waitFor([] { return false; }, 10000);
+    {
+        // A real idle loop: sleeping in the event dispatcher, as the program does.
+        QEventLoop idle;
+        QTimer::singleShot(10000, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
     const double share = (cpuSeconds() - cpu0) / (double(wall.elapsed()) / 1000.0) * 100.0;
     say(QStringLiteral("(c) %1: idle watching costs %2 % of one core (target: under 1 %)")
             .arg(engine)
