@@ -34,7 +34,7 @@ public:
 
     // Binds a value to every occurrence of :name. A null QVariant binds Null.
     // Dates are stored in one form per engine whatever type is bound: a QDate as the
-    // start of its day, and a QDateTime in any time spec (UTC, an offset, local) as the
+    // start of its day, and a QDateTime in any time zone form (UTC, an offset, local) as the
     // same moment in local time. So a day bound as QDate and the same midnight bound as
     // QDateTime are equal in the database, and every reader sees local time. (Compare
     // days with Dialect::sameDay or dateOf: `date(col) = :d` does not match on SQLite,
