@@ -122,12 +122,13 @@ Prepared prepare(Database &db)
                 if (t == 100 && seat % 6 == 0)
                     continue; // a few free seats on the measured trip
                 const bool baggage = seat % 7 == 0;
+                ++number;
                 ticket.bind(QStringLiteral("Рейс_ID"), tripId)
                     .bind(QStringLiteral("Место"), seat)
                     .bind(QStringLiteral("Точка_ID"), pointId)
                     .bind(QStringLiteral("Покупатель"),
                           QStringLiteral("Пассажир %1-%2").arg(t).arg(seat))
-                    .bind(QStringLiteral("N"), QString::number(++number))
+                    .bind(QStringLiteral("N"), QString::number(number))
                     .bind(QStringLiteral("NB"), baggage ? QVariant(QString::number(number)) : nullText)
                     .bind(QStringLiteral("Багаж"), baggage ? 120.0 : 0.0)
                     .bind(QStringLiteral("Предварит"), seat % 5 == 0)

@@ -66,14 +66,6 @@ int dayCode(const QDate &date)
     return date.dayOfWeek(); // Qt counts Monday 1 … Sunday 7 as well
 }
 
-QString weekdayName(const QDate &date)
-{
-    static const char16_t *const names[] = {u"Понедельник", u"Вторник", u"Среда",      u"Четверг",
-                                            u"Пятница",     u"Суббота", u"Воскресенье"};
-    const int code = dayCode(date);
-    return code >= 1 && code <= 7 ? QString::fromUtf16(names[code - 1]) : QString();
-}
-
 QList<Departure> LoadDepartures(Database &db, const Filter &filter, const QDate &today)
 {
     // The timetable is read once; each of the eleven days takes the entries that run on it.

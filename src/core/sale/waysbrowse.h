@@ -46,8 +46,6 @@ struct Departure
 
 // Day code of a date: Monday 1 … Sunday 7.
 int dayCode(const QDate &date);
-// "Понедельник" … "Воскресенье".
-QString weekdayName(const QDate &date);
 
 // Day by day from today, within a day by departure time.
 QList<Departure> LoadDepartures(Database &db, const Filter &filter, const QDate &today);

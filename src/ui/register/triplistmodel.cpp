@@ -1,5 +1,7 @@
 #include "triplistmodel.h"
 
+#include "sale/tripeditor.h"
+
 #include <QCollator>
 #include <QColor>
 #include <QHash>
@@ -111,12 +113,8 @@ bool TripListModel::isBoldColumn(int column)
 
 QString TripListModel::weekdayName(const QDate &date)
 {
-    // Capitalised, as the list shows them; the locale's own names are lower case.
-    static const QString names[] = {QStringLiteral("Понедельник"), QStringLiteral("Вторник"),
-                                    QStringLiteral("Среда"),       QStringLiteral("Четверг"),
-                                    QStringLiteral("Пятница"),     QStringLiteral("Суббота"),
-                                    QStringLiteral("Воскресенье")};
-    return date.isValid() ? names[date.dayOfWeek() - 1] : QString();
+    // Capitalised, as the trip editor shows them; the locale's own names are lower case.
+    return Sale::weekdayName(date);
 }
 
 QString TripListModel::dateText(const QDate &date)

@@ -2,6 +2,7 @@
 
 #include "dialogbuttons.h"
 #include "gridsort.h"
+#include "sale/tripeditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -197,7 +198,7 @@ void TWaysBrowseForm::LoadDepartures()
         const WaysBrowse::Departure &d = rows[r];
         const QDateTime when = d.when();
         m_grid->setItem(r, ColId, new QTableWidgetItem(QString::number(d.entryId)));
-        auto *whenItem = new KeyedItem(WaysBrowse::weekdayName(d.date) + u' ' +
+        auto *whenItem = new KeyedItem(Sale::weekdayName(d.date) + u' ' +
                                            locale.toString(d.date, QStringLiteral("dd MMMM")) +
                                            u' ' + d.time.toString(QStringLiteral("HH:mm")),
                                        when);
