@@ -77,6 +77,9 @@ struct SeatRow
     std::array<QString, ColumnCount> storedText;
     bool storedAdvance = false;
     bool hasStored = false;
+    // A marked row whose place another workstation has booked or sold since the last
+    // load: shown to the cashier at once; the save still refuses it on its own.
+    bool takenElsewhere = false;
     bool equalsStored() const;
     void rememberStored();
 
