@@ -13,18 +13,36 @@ namespace {
 int createDatabase(const QStringList &args, qsizetype at)
 {
     QTextStream err(stderr);
-    if (at + 1 >= args.size()) {
-        err << "Укажите путь: rovanex --create-database ПУТЬ [--demo]" << Qt::endl;
+    const QString usage = QStringLiteral(
+        "Использование: rovanex --create-database ПУТЬ [--demo]\n"
+        "ПУТЬ — файл новой базы данных (например, /srv/kassa/Rovanex.db) или адрес сервера "
+        "postgresql://…; --demo добавляет демонстрационные данные.");
+    // The path is the next argument: missing, or another option (the path forgotten),
+    // is refused before anything is made.
+    const QString path = at + 1 < args.size() ? args.at(at + 1) : QString();
+    QString problem;
+    if (at + 1 >= args.size())
+        problem = QStringLiteral("Не указан путь к новой базе данных.");
+    else if (path.startsWith(QLatin1String("--")))
+        problem = QStringLiteral("Не указан путь к новой базе данных: «%1» — это ключ команды, "
+                                 "а не путь.")
+                      .arg(path);
+    else
+        problem = Schema::unusableLocation(path);
+    if (!problem.isEmpty()) {
+        err << problem << QStringLiteral(" Новая база данных не создана.") << Qt::endl
+            << usage << Qt::endl;
         return 2;
     }
     try {
         QString message;
-        const bool ok = Schema::createAt(args.at(at + 1), args.contains(QStringLiteral("--demo")),
-                                         &message);
+        const bool ok = Schema::createAt(path, args.contains(QStringLiteral("--demo")), &message,
+                                         [&err](const QString &step) { err << step << Qt::endl; });
         err << message << Qt::endl;
         return ok ? 0 : 1;
     } catch (const DbError &e) {
-        err << e.message() << Qt::endl;
+        err << QStringLiteral("Новая база данных не создана:") << Qt::endl
+            << e.message() << Qt::endl;
         return 1;
     }
 }

@@ -5,6 +5,7 @@
 #include "db/statement.h"
 #include "testdatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -866,6 +867,81 @@ private Q_SLOTS:
         QVERIFY(!Schema::createAt(location, true, &message));
         auto db = Database::open(location);
         QCOMPARE(rowCount(*db, QStringLiteral("Рейсы")), 0);
+    }
+
+    // A creation that fails halfway (here: as the demonstration rows begin) leaves no
+    // file at the target and no table on the server, and can simply be run again.
+    void createInterruptedLeavesNothing()
+    {
+        QString location, pgName;
+        QTemporaryDir dir;
+        const QString uri = qEnvironmentVariable("ROVANEX_TEST_PG_URI");
+        if (TestDatabase::engine() == TestDatabase::Postgres) {
+            pgName = QStringLiteral("rovanex_cut_") +
+                     QUuid::createUuid().toString(QUuid::Id128).left(12);
+            Database::openForCreation(uri)->execRaw(
+                QStringLiteral(
+                    "CREATE DATABASE %1 ENCODING 'UTF8' LOCALE 'C.UTF-8' TEMPLATE template0")
+                    .arg(pgName));
+            QUrl url(uri);
+            url.setPath(u'/' + pgName);
+            location = url.toString();
+        } else {
+            location = dir.filePath(QStringLiteral("Rovanex.db"));
+        }
+        auto dropServerDb = qScopeGuard([&] {
+            if (!pgName.isEmpty())
+                Database::openForCreation(uri)->execRaw(
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName));
+        });
+        QStringList steps;
+        QString message;
+        try {
+            Schema::createAt(location, true, &message, [&](const QString &step) {
+                steps << step;
+                if (step.contains(QStringLiteral("демонстрационные")))
+                    throw DbError(QStringLiteral("оборвано"));
+            });
+            QFAIL("the creation went through");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("оборвано"));
+        }
+        QCOMPARE(steps.size(), 2); // the tables were written before it broke off
+        if (pgName.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(location));
+            // Nothing is left beside it either.
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden |
+                                                QDir::NoDotAndDotDot),
+                     QStringList());
+        } else {
+            QCOMPARE(Database::openForCreation(location)->connection().tables(QSql::Tables),
+                     QStringList());
+        }
+        QVERIFY2(Schema::createAt(location, true, &message), qPrintable(message));
+        auto db = Database::open(location);
+        QVERIFY(rowCount(*db, QStringLiteral("Рейсы")) > 0);
+    }
+
+    // Where nothing could be kept is refused, and nothing is made.
+    void createRefusesAPathThatIsNone_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blank") << QStringLiteral(" ");
+        QTest::newRow("in memory") << QStringLiteral(":memory:");
+    }
+    void createRefusesAPathThatIsNone()
+    {
+        QFETCH(QString, location);
+        QTemporaryDir dir;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        QString message;
+        QVERIFY(!Schema::createAt(location, false, &message));
+        QVERIFY2(message.endsWith(QStringLiteral("Новая база данных не создана.")), qPrintable(message));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void demoHasEveryPlaceState()

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/dberror.h"
 #include "db/statement.h"
+#include "ordinaryuser.h"
 #include "testdatabase.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -121,6 +123,8 @@ private Q_SLOTS:
         QTest::newRow("a folder") << "%D" << false;
         QTest::newRow("not a database") << "%D/text.db" << true;
         QTest::newRow("a database of another program") << "%D/other.db" << true;
+        // The folder that hides the file is named.
+        QTest::newRow("a folder closed to this user") << "%D/Закрытая/Rovanex.db" << true;
     }
 
     void refusals()
@@ -137,10 +141,25 @@ private Q_SLOTS:
         }
         const QByteArray config = "[Common]\nDataBasePath=" + t.location().toUtf8() + "\n";
         writeFile(Location::configPath(programDir.path()), config);
-        const QString message =
-            DatabaseLocation::apply(t.db(), programDir.path(), path.replace(QStringLiteral("%D"), scratch.path()));
+        const QString locked = scratch.filePath(QStringLiteral("Закрытая"));
+        QVERIFY(QDir().mkpath(locked));
+        writeFile(locked + QStringLiteral("/Rovanex.db"), "x");
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const auto passable = open | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile(scratch.path()).setPermissions(passable));
+        QVERIFY(QFile(locked).setPermissions(QFileDevice::Permissions()));
+        const auto reopen = qScopeGuard([&] { QFile(locked).setPermissions(open); });
+        QString message;
+        {
+            AsOrdinaryUser ordinary;
+            QVERIFY(ordinary.active());
+            message = DatabaseLocation::apply(t.db(), programDir.path(),
+                                              path.replace(QStringLiteral("%D"), scratch.path()));
+        }
         QVERIFY(message.startsWith(DatabaseLocation::wrongPathMessage()));
         QCOMPARE(message != DatabaseLocation::wrongPathMessage(), withEngineText);
+        if (path.startsWith(locked))
+            QVERIFY2(message.contains(locked), qPrintable(message));
         QFile f(Location::configPath(programDir.path()));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), config);

@@ -6,12 +6,15 @@
 #include "db/schema.h"
 #include "db/statement.h"
 #include "register/tmainform.h"
+#include "ordinaryuser.h"
 #include "recordingprompt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QUrl>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -415,15 +418,24 @@ private Q_SLOTS:
         QTest::newRow("an empty file") << QStringLiteral("empty");
         QTest::newRow("SQLite without our tables") << QStringLiteral("foreign");
         QTest::newRow("no read permission") << QStringLiteral("unreadable");
+        QTest::newRow("no access to the configured folder") << QStringLiteral("locked folder");
+        QTest::newRow("no access to the per-user folder") << QStringLiteral("locked per-user");
         QTest::newRow("server that does not answer") << QStringLiteral("server");
     }
 
     void databaseThatCannotBeUsed()
     {
         QFETCH(QString, kind);
-        if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
-            QSKIP("running as root, which reads any file");
         Sandbox box;
+        // Everyone may pass through the sandbox itself; only what a row locks is closed.
+        QFile(box.root.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                              | QFile::ReadOther | QFile::ExeOther
+                                              | QFile::ReadGroup | QFile::ExeGroup);
+        QString locked; // a folder closed for the test, opened again at its end
+        const auto reopen = qScopeGuard([&] {
+            if (!locked.isEmpty())
+                QFile(locked).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
         const QString path = box.expand(QStringLiteral("{prog}/Rovanex.db"));
         QString named = path; // what the message must name
         if (kind == QLatin1String("folder")) {
@@ -448,6 +460,16 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("unreadable")) {
             box.make(QStringLiteral("{prog}/Rovanex.db"), junk(100));
             QFile(path).setPermissions(QFileDevice::WriteOwner);
+        } else if (kind == QLatin1String("locked folder")) {
+            locked = box.expand(QStringLiteral("{root}/Закрытая"));
+            box.make(QStringLiteral("{root}/Закрытая/Rovanex.db"), junk(100));
+            box.make(QStringLiteral("{prog}/config.ini"),
+                     box.expand(QStringLiteral("[Common]\nDataBasePath={root}/Закрытая/\n")).toUtf8());
+            named = locked;
+        } else if (kind == QLatin1String("locked per-user")) {
+            locked = box.expand(QStringLiteral("{user}/Rovanex"));
+            box.make(QStringLiteral("{user}/Rovanex/Rovanex.db"), junk(100));
+            named = locked;
         } else if (kind == QLatin1String("server")) {
             // Nothing listens on port 1: refused at once.
             box.make(
@@ -457,9 +479,16 @@ private Q_SLOTS:
             named = QStringLiteral("postgresql://kassa@127.0.0.1:1/rovanex");
         }
         const QByteArray before = fileBytes(path);
+        if (!locked.isEmpty())
+            QVERIFY(QFile(locked).setPermissions(QFileDevice::Permissions()));
 
         Startup startup;
-        const int code = startup.prepare(box.prog(), box.user());
+        int code = 0;
+        {
+            AsOrdinaryUser ordinary;
+            QVERIFY(ordinary.active());
+            code = startup.prepare(box.prog(), box.user());
+        }
         QVERIFY(code != 0);
         QCOMPARE(m_prompt.messages.size(), 1);
         const auto &m = m_prompt.messages.at(0);
@@ -552,6 +581,113 @@ private Q_SLOTS:
         q.exec();
         QVERIFY(q.next());
         QCOMPARE(q.integer(QStringLiteral("cnt")) > 0, demo);
+    }
+
+    // A forgotten or meaningless path is refused with the usage, and nothing is made:
+    // not in the working folder, not under the name of the next option.
+    void createDatabaseRefusesAPathThatIsNone_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("empty path") << QStringList{QStringLiteral("--create-database"), QString(),
+                                                   QStringLiteral("--demo")};
+        QTest::newRow("blank path") << QStringList{QStringLiteral("--create-database"),
+                                                   QStringLiteral("  ")};
+        QTest::newRow("in memory") << QStringList{QStringLiteral("--create-database"),
+                                                  QStringLiteral(":memory:")};
+        QTest::newRow("path forgotten before --demo")
+            << QStringList{QStringLiteral("--create-database"), QStringLiteral("--demo")};
+        QTest::newRow("nothing after it") << QStringList{QStringLiteral("--create-database")};
+    }
+    void createDatabaseRefusesAPathThatIsNone()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir work;
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.start(QStringLiteral(ROVANEX_EXECUTABLE), args);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() != 0, qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Новая база данных не создана.")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Использование: rovanex --create-database ПУТЬ [--demo]")),
+                 qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("База данных создана")), qPrintable(err));
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // The command killed in the middle of its work leaves nothing that a start takes for a
+    // database or that stops the same command from being run again.
+    void createDatabaseKilledHalfway_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("file") << false;
+        QTest::newRow("server") << true;
+    }
+    void createDatabaseKilledHalfway()
+    {
+        QFETCH(bool, server);
+        const QString pgUri = qEnvironmentVariable("ROVANEX_TEST_PG_URI");
+        if (server && pgUri.isEmpty())
+            QSKIP("PostgreSQL row skipped: ROVANEX_TEST_PG_URI is not set");
+        Sandbox box;
+        QString target = box.expand(QStringLiteral("{root}/Касса/Rovanex.db"));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QString pgName;
+        auto dropServerDb = qScopeGuard([&] {
+            if (!pgName.isEmpty())
+                Database::openForCreation(pgUri)->execRaw(
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName));
+        });
+        if (server) {
+            pgName = QStringLiteral("rovanex_killed_%1").arg(QCoreApplication::applicationPid());
+            Database::openForCreation(pgUri)->execRaw(
+                QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LOCALE 'C.UTF-8' "
+                               "TEMPLATE template0")
+                    .arg(pgName));
+            QUrl url(pgUri);
+            url.setPath(u'/' + pgName);
+            target = url.toString();
+        }
+        const QStringList args{QStringLiteral("--create-database"), target, QStringLiteral("--demo")};
+
+        // Killed as soon as it starts writing: the admin's password hash alone keeps it
+        // busy for a while after that.
+        QProcess p;
+        p.start(QStringLiteral(ROVANEX_EXECUTABLE), args);
+        QVERIFY(p.waitForStarted());
+        QByteArray said;
+        while (!said.contains("Создаются таблицы") && p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            said += p.readAllStandardError();
+        }
+        QVERIFY2(said.contains("Создаются таблицы"), said.constData());
+        p.kill();
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+
+        if (server) {
+            auto db = Database::openForCreation(target);
+            QCOMPARE(db->connection().tables(QSql::Tables), QStringList());
+        } else {
+            QVERIFY(!QFileInfo::exists(target));
+            box.make(QStringLiteral("{prog}/config.ini"),
+                     box.expand(QStringLiteral("[Common]\nDataBasePath={root}/Касса/\n")).toUtf8());
+            QCOMPARE(Location::find(box.prog(), box.user()).kind, Location::Result::NotFound);
+        }
+
+        // The same command then makes the whole database.
+        p.start(QStringLiteral(ROVANEX_EXECUTABLE), args);
+        QVERIFY(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(err));
+        auto db = Database::open(target);
+        QVERIFY(Schema::isRovanexDatabase(*db));
+        Statement q(*db, QStringLiteral("SELECT count(*) AS cnt FROM Рейсы"));
+        q.exec();
+        QVERIFY(q.next());
+        QVERIFY(q.integer(QStringLiteral("cnt")) > 0);
     }
 
 private:

@@ -31,8 +31,17 @@ QString apply(Database &db, const QString &programDir, const QString &path)
 {
     const QString location = path.trimmed();
     const bool server = Database::isServerLocation(location);
-    if (location.isEmpty() || (!server && !QFileInfo(location).isFile()))
+    if (location.isEmpty())
         return wrongPathMessage();
+    if (!server && !QFileInfo(location).isFile()) {
+        const QString folder = Location::inaccessibleFolder(location);
+        if (folder.isEmpty())
+            return wrongPathMessage();
+        return wrongPathMessage()
+               + QStringLiteral("\nНет доступа к папке %1: попросите администратора открыть к ней "
+                                "доступ или выберите другую папку.")
+                     .arg(folder);
+    }
     const QString absolute = server ? location : QFileInfo(location).absoluteFilePath();
     // Open it once before anything changes: a file that is not a Rovanex database, or a
     // server that does not answer, changes nothing.

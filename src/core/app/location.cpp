@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 
 // Binary junk is not a settings file, even where QSettings finds no fault in it.
@@ -138,6 +141,28 @@ QString notFoundMessage()
         .arg(QString::fromUtf16(kFileName));
 }
 
+QString inaccessibleFolder(const QString &path)
+{
+    QString dir = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(dir) && !QDir(dir).isRoot())
+        dir = QFileInfo(dir).absolutePath();
+    // Looking up a name inside needs the folder's search permission; ask the file system
+    // itself rather than the permission bits, which say nothing for root or ACLs.
+    struct stat st;
+    if (::stat(QFile::encodeName(QDir(dir).filePath(QStringLiteral("."))).constData(), &st) != 0
+        && errno == EACCES)
+        return QDir::toNativeSeparators(dir);
+    return {};
+}
+
+QString inaccessibleFolderMessage(const QString &folder)
+{
+    return QStringLiteral("Не найден файл базы данных \"%1\": нет доступа к папке %2.\n"
+                          "Попросите администратора открыть доступ к этой папке или укажите "
+                          "другой путь к базе данных.\nПрограмма будет закрыта.")
+        .arg(QString::fromUtf16(kFileName), folder);
+}
+
 Configured readConfigured(const QString &programDir)
 {
     Configured c;
@@ -211,10 +236,14 @@ Result find(const QString &programDir, const QString &userDataDir)
     }
     const QString value = configured.value;
 
+    // A folder this user may not look into is named, whichever candidate it hid.
+    QString hidden;
     if (value.isEmpty()) {
         r.path = QDir(userDataDir).filePath(QStringLiteral("Rovanex/") + fileName);
-        if (!QFileInfo::exists(r.path))
+        if (!QFileInfo::exists(r.path)) {
+            hidden = inaccessibleFolder(r.path);
             r.path = QDir(programDir).filePath(fileName);
+        }
     } else if (Database::isServerLocation(value)) {
         r.kind = Result::Found;
         r.path = value;
@@ -229,8 +258,10 @@ Result find(const QString &programDir, const QString &userDataDir)
     }
 
     if (!QFileInfo::exists(r.path)) {
+        if (const QString folder = inaccessibleFolder(r.path); !folder.isEmpty())
+            hidden = folder;
         r.kind = Result::NotFound;
-        r.message = notFoundMessage();
+        r.message = hidden.isEmpty() ? notFoundMessage() : inaccessibleFolderMessage(hidden);
         return r;
     }
     r.kind = Result::Found;

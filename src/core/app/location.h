@@ -71,4 +71,11 @@ Result find(const QString &programDir, const QString &userDataDir);
 // The two-line message shown when no database file is found.
 QString notFoundMessage();
 
+// The folder that hides `path` from this user: the nearest existing folder above it
+// when it may not be looked into (so whether the file is there cannot be known);
+// empty when there is none.
+QString inaccessibleFolder(const QString &path);
+// The message shown when the database file cannot be seen for such a folder.
+QString inaccessibleFolderMessage(const QString &folder);
+
 } // namespace Location

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 
 namespace {
 
@@ -242,40 +244,134 @@ bool isRovanexDatabase(Database &db)
     return db.tableExists(QStringLiteral("Рейсы")) && db.tableExists(QStringLiteral("Константы"));
 }
 
-bool createAt(const QString &location, bool demo, QString *message)
+QString unusableLocation(const QString &location)
 {
-    if (!Database::isServerLocation(location) && QFileInfo::exists(location)) {
+    if (location.trimmed().isEmpty())
+        return QStringLiteral("Путь к новой базе данных пуст.");
+    // SQLite keeps such a database in memory only: it would be gone when the command ends.
+    if (location.trimmed() == QLatin1String(":memory:")
+        || location.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QStringLiteral("«%1» — не путь к файлу: такая база данных пропала бы сразу после "
+                              "создания. Укажите путь к файлу, например /srv/kassa/Rovanex.db.")
+            .arg(location);
+    return {};
+}
+
+namespace {
+
+// A new, empty file beside `target` that nobody else uses, made with the permissions
+// a file of this user gets anyway (the umask decides), so the finished database can be
+// shared as before. Empty on failure, with the reason in `error`.
+QString newPartFile(const QString &target, QString *error)
+{
+    const QFileInfo fi(target);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString name = fi.absoluteDir().filePath(
+            QStringLiteral(".%1.%2.part")
+                .arg(fi.fileName())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        QFile f(name);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return name;
+        if (QFileInfo::exists(name))
+            continue;
+        *error = f.errorString();
+        return {};
+    }
+    *error = QStringLiteral("не удалось подобрать свободное имя");
+    return {};
+}
+
+bool createFile(const QString &location, bool demo, QString *message,
+                const std::function<void(const QString &)> &progress)
+{
+    const QFileInfo fi(location);
+    QString why;
+    const QString part = newPartFile(location, &why);
+    if (part.isEmpty()) {
+        *message = QStringLiteral("Не удалось создать файл в папке %1 (%2); новая база данных не "
+                                  "создана. Проверьте права на папку.")
+                       .arg(fi.absolutePath(), why);
+        return false;
+    }
+    // Whatever happens before the move, the part goes (a killed process leaves it, but
+    // under a name that no start takes for a database).
+    auto removePart = qScopeGuard([&part] { QFile::remove(part); });
+    {
+        auto db = Database::openForCreation(part);
+        if (progress)
+            progress(QStringLiteral("Создаются таблицы и первые строки…"));
+        create(*db);
+        if (demo) {
+            if (progress)
+                progress(QStringLiteral("Записываются демонстрационные данные…"));
+            DemoData::write(*db);
+        }
+    }
+    // Refuses to replace a file that appeared meanwhile.
+    QFile file(part);
+    if (!file.rename(location)) {
+        *message = QFileInfo::exists(location)
+                       ? QStringLiteral("Файл %1 появился, пока создавалась база данных; он не "
+                                        "изменён, новая база данных не создана.")
+                             .arg(location)
+                       : QStringLiteral("Не удалось перенести новую базу данных в %1 (%2); она "
+                                        "не создана. Проверьте права на папку.")
+                             .arg(location, file.errorString());
+        return false;
+    }
+    removePart.dismiss();
+    *message = QStringLiteral("База данных создана: %1").arg(location);
+    return true;
+}
+
+bool createOnServer(const QString &location, bool demo, QString *message,
+                    const std::function<void(const QString &)> &progress)
+{
+    auto db = Database::openForCreation(location);
+    // Any table at all: a server database may belong to another program.
+    if (!db->connection().tables(QSql::Tables).isEmpty()) {
+        *message = QStringLiteral("База данных %1 уже содержит таблицы; она не изменена.")
+                       .arg(db->displayLocation());
+        return false;
+    }
+    // One transaction: a creation cut off anywhere leaves the database without a table.
+    Database::Transaction tx(*db);
+    if (progress)
+        progress(QStringLiteral("Создаются таблицы и первые строки…"));
+    create(*db);
+    if (demo) {
+        if (progress)
+            progress(QStringLiteral("Записываются демонстрационные данные…"));
+        DemoData::write(*db);
+    }
+    tx.commit();
+    *message = QStringLiteral("База данных создана: %1").arg(db->displayLocation());
+    return true;
+}
+
+} // namespace
+
+bool createAt(const QString &location, bool demo, QString *message,
+              const std::function<void(const QString &)> &progress)
+{
+    if (const QString problem = unusableLocation(location); !problem.isEmpty()) {
+        *message = problem + QStringLiteral(" Новая база данных не создана.");
+        return false;
+    }
+    if (Database::isServerLocation(location))
+        return createOnServer(location, demo, message, progress);
+    if (QFileInfo::exists(location)) {
         *message = QStringLiteral("Файл %1 уже существует; новая база данных не создана.").arg(location);
         return false;
     }
-    if (!Database::isServerLocation(location)) {
-        const QFileInfo fi(location);
-        if (!fi.absoluteDir().exists()) {
-            *message = QStringLiteral("Папка %1 не существует; новая база данных не создана.")
-                           .arg(fi.absolutePath());
-            return false;
-        }
+    const QFileInfo fi(location);
+    if (!fi.absoluteDir().exists()) {
+        *message = QStringLiteral("Папка %1 не существует; новая база данных не создана.")
+                       .arg(fi.absolutePath());
+        return false;
     }
-    const bool newFile = !Database::isServerLocation(location);
-    try {
-        auto db = Database::openForCreation(location);
-        // Any table at all: a server database may belong to another program.
-        if (!db->connection().tables(QSql::Tables).isEmpty()) {
-            *message = QStringLiteral("База данных %1 уже содержит таблицы; она не изменена.")
-                           .arg(db->displayLocation());
-            return false;
-        }
-        create(*db);
-        if (demo)
-            DemoData::write(*db);
-        *message = QStringLiteral("База данных создана: %1").arg(db->displayLocation());
-        return true;
-    } catch (const DbError &) {
-        // Leave no half-made file behind that a later start would take for a database.
-        if (newFile)
-            QFile::remove(location);
-        throw;
-    }
+    return createFile(location, demo, message, progress);
 }
 
 } // namespace Schema

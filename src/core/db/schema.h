@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Database;
 
 namespace Schema {
@@ -15,8 +17,17 @@ void create(Database &db);
 // The marker table that tells a database of this system from any other.
 bool isRovanexDatabase(Database &db);
 
+// Why a location cannot hold a new database (an empty path, SQLite's ":memory:"), or an
+// empty text when it may.
+QString unusableLocation(const QString &location);
+
 // Creates a database at a file path or a postgresql:// URI. Refuses (returns false
-// with a message) when the location already holds a database or any file.
-bool createAt(const QString &location, bool demo, QString *message);
+// with a message) when the location already holds a database or any file, or is
+// unusable. Nothing half-made is ever left where a start would find it: a file is
+// built beside the target under another name and moved into place only when
+// complete (never over a file that appeared meanwhile); on a server everything is
+// written in one transaction. `progress`, when set, is told each step as it begins.
+bool createAt(const QString &location, bool demo, QString *message,
+              const std::function<void(const QString &step)> &progress = {});
 
 } // namespace Schema
