@@ -12,6 +12,7 @@
 #include "register/fees.h"
 #include "register/tmainform.h"
 #include "register/triplistmodel.h"
+#include "register/tfinddialog.h"
 #include "register/triplistview.h"
 #include "testdatabase.h"
 
@@ -25,7 +26,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
@@ -894,6 +897,66 @@ private Q_SLOTS:
             other->execRaw(QStringLiteral("ROLLBACK"));
         t.db().execRaw(QStringLiteral("PRAGMA query_only = OFF"));
         QCOMPARE(storedFee(t.db(), Fees::kInsurance), expected);
+    }
+
+    // Rows are current as a whole: making a cell of a column cut off at the right edge
+    // current (a click there, or a program choosing the column) must not push "Рейс" and
+    // "День" out of view, nor must a refill. A found cell is still brought into view.
+    void listKeepsItsFirstColumnsInView_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("shown and filled") << QStringLiteral("none");
+        QTest::newRow("a click on a cut-off column") << QStringLiteral("click");
+        QTest::newRow("current set in the last column") << QStringLiteral("last");
+    }
+    void listKeepsItsFirstColumnsInView()
+    {
+        QFETCH(QString, how);
+        TestDatabase t(true);
+        TMainForm form;
+        form.setDatabase(&t.db());
+        form.resize(700, 500); // several columns beyond the right edge
+        showActive(form);
+        TripListView *view = form.tripList();
+        QScrollBar *bar = view->horizontalScrollBar();
+        const int last = view->model()->columnCount() - 1;
+        QVERIFY2(bar->maximum() > 0, "the window is wide enough for every column: nothing to check");
+        QCOMPARE(bar->value(), 0);
+        if (how == QLatin1String("click")) {
+            const int width = view->viewport()->width();
+            int cut = 0;
+            while (view->columnViewportPosition(cut) + view->columnWidth(cut) <= width)
+                ++cut;
+            QVERIFY(view->columnViewportPosition(cut) < width);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              QPoint((view->columnViewportPosition(cut) + width) / 2,
+                                     view->rowViewportPosition(2) + 2));
+            QCOMPARE(view->currentIndex().column(), cut);
+            QCOMPARE(view->currentIndex().row(), 2);
+        } else if (how == QLatin1String("last")) {
+            view->setCurrentIndex(view->model()->index(3, last));
+        }
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(view->columnViewportPosition(0), 0);
+        QTest::keyClick(view, Qt::Key_F5);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(view->columnViewportPosition(0), 0);
+
+        // The arrow keys still move the columns, and the search shows what it found.
+        QTest::keyClick(view, Qt::Key_Right);
+        QVERIFY(bar->value() > 0);
+        QTest::keyClick(view, Qt::Key_Left);
+        QCOMPARE(bar->value(), 0);
+        const QString plate =
+            view->model()->index(0, TripListModel::PlateColumn).data().toString();
+        form.command(QStringLiteral("FindBtn"))->trigger();
+        for (QChar ch : plate)
+            QTest::sendKeyEvent(QTest::Click, form.findDialog()->textEdit(), Qt::Key_unknown,
+                                QString(ch), Qt::NoModifier);
+        QTest::mouseClick(form.findDialog()->findChild<QPushButton *>(QStringLiteral("FindNextBtn")),
+                          Qt::LeftButton);
+        QCOMPARE(view->currentIndex().column(), int(TripListModel::PlateColumn));
+        QVERIFY(bar->value() > 0);
     }
 
     void statusPanels()

@@ -942,5 +942,5 @@ void TMainForm::FindDialogFind()
     const QModelIndex index = shown->index(hit.row, hit.column);
     m_view->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_view->scrollTo(index);
+    m_view->revealCell(index);
 }

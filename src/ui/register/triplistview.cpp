@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSet>
 #include <QSortFilterProxyModel>
 
@@ -133,8 +134,24 @@ void TripListView::makeCurrent(int sourceRow, ScrollHint hint)
     scrollTo(i, hint);
 }
 
+void TripListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const int columns = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(columns);
+}
+
+void TripListView::revealCell(const QModelIndex &index) { QTableView::scrollTo(index); }
+
 QModelIndex TripListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
+    // Left and Right move the columns into view, as nothing else would.
+    if (cursorAction == MoveLeft || cursorAction == MoveRight) {
+        horizontalScrollBar()->triggerAction(cursorAction == MoveLeft
+                                                 ? QAbstractSlider::SliderSingleStepSub
+                                                 : QAbstractSlider::SliderSingleStepAdd);
+        return currentIndex();
+    }
     // Home and End go to the first and last trip, not along the row.
     if ((cursorAction == MoveHome || cursorAction == MoveEnd) && m_proxy->rowCount() > 0) {
         const int column = std::max(currentIndex().column(), 0);

@@ -36,6 +36,13 @@ public:
     // Every column, the caption included, as wide as its widest text.
     void fitColumns();
 
+    // Rows are current as a whole, so bringing one into view moves the list up or down
+    // only: the columns stay where the cashier left them ("Рейс" and "День" first), also
+    // when the current cell lies in a column cut off at the right edge.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // Brings the cell itself into view, sideways too (a found text).
+    void revealCell(const QModelIndex &index);
+
 Q_SIGNALS:
     // The right button was released over the list (or the menu key pressed): the list's
     // context menu belongs at globalPos. The row under the mouse is current by then.
