@@ -22,3 +22,7 @@ endif()
 rovanex_test_if_present(tst_triplist BOTH_ENGINES)    # list rows, kept counts, deletion, fees
 rovanex_test_if_present(tst_mainform UI)              # the main window
 rovanex_test_if_present(tst_errorhandler UI BOTH_ENGINES) # engine errors inside commands
+if(TARGET tst_errorhandler)
+  # A relay that can go silent between the program and the test server.
+  target_link_libraries(tst_errorhandler PRIVATE Qt6::Network)
+endif()

@@ -64,6 +64,7 @@ bool ChangeWatcher::connectChannel()
     try {
         m_followed = m_follow.openCount();
         m_db = Database::open(watcherLocation(m_follow.location()));
+        m_db->setQuiet(true);
         m_channel = m_db->dialect().changeChannel();
         if (!m_channel.isEmpty()) {
             QSqlDriver *driver = m_db->connection().driver();

@@ -7,7 +7,12 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include <algorithm>
@@ -36,6 +41,109 @@ std::unique_ptr<Dialect> dialectFor(const QString &location)
 QString errorText(const QSqlError &e)
 {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+// The client library's connection behind a QPSQL connection, or null.
+PGconn *pgConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // Qt names the handle's type after libpq's struct (pg_conn*).
+    return handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0
+                                || qstrcmp(handle.typeName(), "PGconn*") == 0)
+               ? *static_cast<PGconn *const *>(handle.constData())
+               : nullptr;
+}
+
+std::atomic<int> g_serverAnswerLimit{35000};
+
+// Cuts a server connection whose statement has waited too long for the answer: the
+// socket is shut down (not closed: it stays the client library's), so the call blocked
+// on it returns at once with a broken connection. One thread for every connection,
+// started with the first server statement; it only ever touches the sockets it was
+// given, under the lock that a finishing statement takes to withdraw its socket.
+class Watchdog
+{
+public:
+    static Watchdog &instance()
+    {
+        static Watchdog w;
+        return w;
+    }
+
+    void watch(const void *key, std::atomic<bool> *cut, int fd, int limitMs)
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries[key] = {cut, fd, Clock::now() + std::chrono::milliseconds(limitMs)};
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        m_wake.notify_one();
+    }
+
+    void unwatch(const void *key)
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries.erase(key);
+    }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Entry
+    {
+        std::atomic<bool> *cut;
+        int fd;
+        Clock::time_point deadline;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (m_entries.empty()) {
+                m_wake.wait(lock);
+                continue;
+            }
+            Clock::time_point next = Clock::time_point::max();
+            for (const auto &[key, e] : m_entries)
+                next = std::min(next, e.deadline);
+            const auto now = Clock::now();
+            if (now < next) {
+                m_wake.wait_until(lock, next);
+                continue;
+            }
+            for (auto it = m_entries.begin(); it != m_entries.end();) {
+                if (it->second.deadline <= now) {
+                    it->second.cut->store(true);
+                    ::shutdown(it->second.fd, SHUT_RDWR);
+                    it = m_entries.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<const void *, Entry> m_entries;
+    std::thread m_thread;
+    bool m_stop = false;
+};
+
+bool onInterfaceThread()
+{
+    return QCoreApplication::instance()
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace
@@ -149,6 +257,7 @@ void Database::connect()
         sqlite3_busy_handler(h, &Database::busyHandler, this);
     }
     try {
+        Call call(*this);
         m_dialect->prepareConnection(m_db);
         // A statement the server works on for longer ends with a message, not a frozen
         // window.
@@ -173,6 +282,34 @@ void Database::setWaitObserver(WaitObserver *observer) { g_waitObserver = observ
 
 void Database::setLockWaitLimit(int ms) { g_lockWaitLimit = ms; }
 
+void Database::setServerAnswerLimit(int ms) { g_serverAnswerLimit = ms; }
+
+Database::Call::Call(Database &db) : m_db(db)
+{
+    if (m_db.m_callDepth++ > 0 || !isServerLocation(m_db.m_location))
+        return;
+    m_outer = true;
+    m_db.m_cut = false;
+    if (g_waitObserver && !m_db.m_quiet && onInterfaceThread())
+        g_waitObserver->serverCallStarting();
+    if (PGconn *conn = pgConnection(m_db.m_db)) {
+        const int fd = PQsocket(conn);
+        if (fd >= 0)
+            Watchdog::instance().watch(&m_db, &m_db.m_cut, fd, g_serverAnswerLimit);
+    }
+}
+
+Database::Call::~Call()
+{
+    --m_db.m_callDepth;
+    if (!m_outer)
+        return;
+    Watchdog::instance().unwatch(&m_db);
+    // Cut just as the answer came: the result stands, the connection does not.
+    if (m_db.m_cut)
+        m_db.m_lost = true;
+}
+
 int Database::busyHandler(void *self, int count)
 {
     auto *db = static_cast<Database *>(self);
@@ -182,8 +319,7 @@ int Database::busyHandler(void *self, int count)
     const qint64 waited = now - db->m_busySince;
     if (waited >= g_lockWaitLimit)
         return 0; // give up: the statement fails with SQLITE_BUSY
-    if (g_waitObserver && QCoreApplication::instance()
-        && QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (g_waitObserver && onInterfaceThread())
         g_waitObserver->waiting(waited);
     std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 2 : 20));
     return 1;
@@ -221,17 +357,18 @@ QString Database::displayLocation() const
 
 DbError Database::error(const QSqlError &e) const
 {
+    if (m_cut) {
+        m_lost = true;
+        return DbError(QStringLiteral("Ответа не было %1 с; соединение с сервером закрыто.")
+                           .arg(g_serverAnswerLimit / 1000.0),
+                       DbError::NoAnswer);
+    }
     DbError::Kind kind = m_dialect->errorKind(e);
     QString text = errorText(e);
     if (isServerLocation(m_location) && kind != DbError::ConnectionLost) {
         // A broken connection does not always say so (prepare on a closed connection
         // leaves no error at all): ask the client library.
-        const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
-        // Qt names the handle's type after libpq's struct (pg_conn*).
-        PGconn *conn = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0
-                                            || qstrcmp(handle.typeName(), "PGconn*") == 0)
-                           ? *static_cast<PGconn *const *>(handle.constData())
-                           : nullptr;
+        PGconn *conn = pgConnection(m_db);
         if (conn && PQstatus(conn) == CONNECTION_BAD)
             kind = DbError::ConnectionLost;
     }
@@ -247,6 +384,7 @@ DbError Database::error(const QSqlError &e) const
 void Database::execRaw(const QString &sql)
 {
     ensureConnected();
+    Call call(*this);
     QSqlQuery q(m_db);
     if (!q.exec(sql))
         throw error(q.lastError());
@@ -288,6 +426,7 @@ void Database::rollback() noexcept
     if (m_depth <= 0)
         return;
     --m_depth;
+    Call call(*this);
     QSqlQuery q(m_db);
     if (m_depth == 0) {
         q.exec(QStringLiteral("ROLLBACK"));

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <type_traits>
 
@@ -65,11 +66,43 @@ public:
     public:
         virtual ~WaitObserver() = default;
         virtual void waiting(qint64 elapsedMs) = 0;
+        // A statement goes out to the server. The user interface thread then waits inside
+        // the client library, where nothing can be drawn, so whatever shows the wait must
+        // be in place before (called on that thread, not for quiet connections).
+        virtual void serverCallStarting() {}
     };
     static void setWaitObserver(WaitObserver *observer);
     // How long a statement waits for another workstation's lock before it gives up with
     // DbError::Busy (milliseconds; 10 s unless set).
     static void setLockWaitLimit(int ms);
+
+    // How long a statement waits for the server's answer before the connection is cut
+    // (milliseconds; 35 s unless set, a little longer than the server's own statement
+    // timeout). A network that silently drops packets answers nothing, and keepalives
+    // do not always notice (a relay on the way still acknowledges): the connection's
+    // socket is then shut down, the statement fails with DbError::NoAnswer, and the next
+    // command opens the connection again.
+    static void setServerAnswerLimit(int ms);
+
+    // A helper's connection of its own (the change watcher) works unseen: its statements
+    // tell the wait observer nothing.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+
+    // Marks a call into the engine for the length of its scope: on a server connection
+    // the wait for the answer is bounded (see setServerAnswerLimit) and the wait observer
+    // is told first. Nested calls count as the outermost one.
+    class Call
+    {
+    public:
+        explicit Call(Database &db);
+        ~Call();
+        Call(const Call &) = delete;
+        Call &operator=(const Call &) = delete;
+
+    private:
+        Database &m_db;
+        bool m_outer = false;
+    };
 
     // Transactions nest: the outermost begin() starts a transaction (on SQLite with
     // BEGIN IMMEDIATE, so a writer holds the file's write lock from its first statement);
@@ -166,5 +199,8 @@ private:
     mutable bool m_lost = false; // a server connection found broken
     int m_generation = 0;
     qint64 m_busySince = 0; // when the current lock wait began (ms since the epoch)
+    bool m_quiet = false;
+    int m_callDepth = 0;
+    std::atomic<bool> m_cut{false}; // the server did not answer, and the connection was cut
     static int busyHandler(void *self, int count);
 };

@@ -18,6 +18,8 @@ public:
         Busy,            // SQLite: another connection holds the file's lock
         ConnectionLost,  // the connection to the server broke
         Timeout,         // a statement or a lock wait ran out of time
+        NoAnswer,        // the server did not answer in time (a silent network): the
+                         // connection was closed, the next command opens it again
     };
 
     explicit DbError(const QString &message, Kind kind = Other)

@@ -119,6 +119,7 @@ Statement &Statement::exec()
 {
     m_cursor.reset();
     m_db.ensureConnected();
+    Database::Call call(m_db);
     if (m_generation != m_db.connectionGeneration()) {
         // Opened again since this statement was made: prepare it on the new connection.
         m_generation = m_db.connectionGeneration();

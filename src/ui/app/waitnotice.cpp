@@ -23,6 +23,8 @@ WaitNotice::~WaitNotice()
 {
     if (m_shown)
         QApplication::restoreOverrideCursor();
+    if (m_serverCursor)
+        QApplication::restoreOverrideCursor();
     delete m_notice;
 }
 
@@ -41,6 +43,18 @@ void WaitNotice::waiting(qint64 elapsedMs)
         // Draw the notice and the cursor; what the user types waits for the statement.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+}
+
+void WaitNotice::serverCallStarting()
+{
+    if (m_serverCursor)
+        return;
+    m_serverCursor = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer::singleShot(0, this, [this] {
+        m_serverCursor = false;
+        QApplication::restoreOverrideCursor();
+    });
 }
 
 void WaitNotice::show()
