@@ -155,7 +155,7 @@ void TShiftReportForm::build()
         return;
     }
     if (z)
-        m_lines.first() = QStringLiteral("   ИТОГИ СМЕНЫ ПЕРЕД ЗАКРЫТИЕМ");
+        m_lines.first() = QStringLiteral("      ИТОГИ СМЕНЫ ПЕРЕД ЗАКРЫТИЕМ");
     m_text->setPlainText(m_lines.join(u'\n'));
     m_print->setEnabled(true);
     if (Shifts::isOverdue(*m_shift, now)) {
@@ -164,21 +164,23 @@ void TShiftReportForm::build()
     }
 }
 
-bool TShiftReportForm::printLines(const QString &document)
+TShiftReportForm::Printed TShiftReportForm::printLines(const QString &document)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document);
     if (!m_choose(printer, this))
-        return false;
-    BusyCursor busy;
-    if (TicketPrinter::print(printer, m_lines))
-        return true;
+        return Printed::Cancelled;
+    {
+        BusyCursor busy;
+        if (TicketPrinter::print(printer, m_lines))
+            return Printed::Yes;
+    }
     Prompt::instance().error(this, kError,
                              QStringLiteral("%1 не напечатан: принтер не удалось запустить. "
                                             "Проверьте принтер или выберите печать в файл PDF и "
                                             "повторите.")
                                  .arg(document));
-    return false;
+    return Printed::Failed;
 }
 
 void TShiftReportForm::PrintBtnClick()
@@ -238,7 +240,7 @@ void TShiftReportForm::closeShift()
                      result.shift.closed.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
         return;
     }
-    if (!printLines(QStringLiteral("Z-отчет")))
+    if (printLines(QStringLiteral("Z-отчет")) == Printed::Cancelled)
         Prompt::instance().information(
             this, QStringLiteral("Сообщение"),
             QStringLiteral("Смена № %1 закрыта, но Z-отчет не напечатан. Напечатайте его кнопкой "

@@ -54,7 +54,8 @@ public:
 
 private:
     void closeShift();
-    bool printLines(const QString &document);
+    enum class Printed { Yes, Cancelled, Failed };
+    Printed printLines(const QString &document);
     void showNoShift(const QString &point);
 
     Database *m_db = nullptr;
