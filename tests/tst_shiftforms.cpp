@@ -141,17 +141,21 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         Prompt::setInstance(&prompt);
     }
-    void init() { prompt = RecordingPrompt(); }
+    void init()
+    {
+        prompt.messages.clear();
+        prompt.answers.clear();
+    }
     void cleanupTestCase() { Prompt::setInstance(nullptr); }
 
     // Open, X (the shift stays open), Z (closed and printed), and the X that follows.
     void menuCommandsRunTheShift()
     {
         Env e;
-        QString state;
+        QString state, point, cashier;
         whenModal("TOpenShiftForm", [&](QWidget *w) {
-            QCOMPARE(child<QComboBox>(w, "SellPlace")->currentText(), kPoint);
-            QCOMPARE(child<QLabel>(w, "CashierName")->text(), QStringLiteral("Администратор"));
+            point = child<QComboBox>(w, "SellPlace")->currentText();
+            cashier = child<QLabel>(w, "CashierName")->text();
             state = child<QLabel>(w, "ShiftState")->text();
             auto *cash = child<MoneyEdit>(w, "OpeningCash");
             cash->selectAll();
@@ -159,6 +163,8 @@ private Q_SLOTS:
             click(w, "OKBtn");
         });
         e.main.command(QStringLiteral("OpenShiftBtn"))->trigger();
+        QCOMPARE(point, kPoint);
+        QCOMPARE(cashier, QStringLiteral("Администратор"));
         QCOMPARE(state, QStringLiteral("На этой точке смена не открыта."));
         QCOMPARE(prompt.messages.size(), 1);
         QVERIFY(prompt.messages.first().text.contains(QStringLiteral("1500,50")));

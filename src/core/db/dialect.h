@@ -91,10 +91,6 @@ public:
     // with their IDs; empty where the engine does it by itself.
     virtual QString advanceIdentityStatement(const QString &table) const = 0;
 
-    // Held until the transaction ends, so that workstations changing the schema take
-    // turns; empty where the write transaction itself excludes every other writer.
-    virtual QString schemaLockStatement() const { return QString(); }
-
     // True when a table of this name exists in the connected database.
     virtual QString tableExistsQuery() const = 0; // binds :Имя
 

@@ -208,12 +208,6 @@ public:
     // statement meanwhile discards the rest of it: take whole results instead.
     bool forwardOnlyResults() const override { return false; }
 
-    // An advisory lock of this system's own number, released at commit.
-    QString schemaLockStatement() const override
-    {
-        return QStringLiteral("SELECT pg_advisory_xact_lock(7436901)");
-    }
-
     QString tableExistsQuery() const override
     {
         return QStringLiteral("SELECT count(*) AS cnt FROM information_schema.tables "

@@ -296,17 +296,22 @@ bool addMissingTables(Database &db)
     };
     if (!missing())
         return false;
-    db.runTransaction([&] {
-        // Workstations opening the database at the same moment take turns here; whoever
-        // comes second finds the tables made.
-        const QString lock = db.dialect().schemaLockStatement();
-        if (!lock.isEmpty())
-            db.execRaw(lock);
-        for (const Table &t : laterTables()) {
-            if (!db.tableExists(QString::fromUtf16(t.name)))
-                createTable(db, t);
-        }
-    });
+    try {
+        db.runTransaction([&] {
+            for (const Table &t : laterTables()) {
+                if (!db.tableExists(QString::fromUtf16(t.name)))
+                    createTable(db, t);
+            }
+        });
+    } catch (const DbError &) {
+        // Workstations opening the database at the same moment: SQLite lets one writer
+        // in at a time, so the second finds the tables made; on PostgreSQL the second
+        // one's CREATE waits for the first to commit and then fails. Either way the
+        // tables are there now, all of them, since each try makes them in one
+        // transaction. Anything else is a real failure.
+        if (missing())
+            throw;
+    }
     return true;
 }
 

@@ -388,17 +388,17 @@ CloseResult close(Database &db, int shiftId, int userId, const FeeTexts &fees, c
             r.totals = storedTotals(db, r.shift, fees);
             return r;
         }
-        Shift open = *shiftById(db, shiftId);
-        open.closed = QDateTime(); // counted as it stood a moment ago
+        Shift running = *shiftById(db, shiftId);
+        running.closed = QDateTime(); // counted as it stood a moment ago
         Totals t;
-        t.openingCash = open.openingCash;
-        t.firstDay = open.opened.date().isValid() ? open.opened.date() : now.date();
+        t.openingCash = running.openingCash;
+        t.firstDay = running.opened.date().isValid() ? running.opened.date() : now.date();
         t.lastDay = std::max(t.firstDay, now.date());
         Statement part(db, QStringLiteral(
                                "INSERT INTO ИтогиСмен (Смена_ID, День, Продано, Стоимость, Багаж, "
                                "Предварит, Возвращено, СуммаВозврата) VALUES (:Смена_ID, :День, "
                                ":Продано, :Стоимость, :Багаж, :Предварит, :Возвращено, :СуммаВозврата)"));
-        for (const DayPart &p : runningParts(db, open, fees.presale, now)) {
+        for (const DayPart &p : runningParts(db, running, fees.presale, now)) {
             t.figures += p.figures;
             part.bind(QStringLiteral("Смена_ID"), shiftId)
                 .bind(QStringLiteral("День"), p.day.startOfDay())
