@@ -4,11 +4,13 @@
 // and is never stopped by shift bookkeeping that fails.
 
 #include "db/statement.h"
+#include "fiscal/emulator.h"
 #include "recordingprompt.h"
 #include "register/tmainform.h"
 #include "sale/seatgridmodel.h"
 #include "sale/tripeditor.h"
 #include "sale/twayform.h"
+#include "shifts/shifts.h"
 #include "shifts/topenshiftform.h"
 #include "shifts/tshiftreportform.h"
 #include "testdatabase.h"
@@ -27,6 +29,7 @@
 #include <QTimer>
 
 using namespace Sale;
+using Shifts::open;
 
 namespace {
 
@@ -234,6 +237,72 @@ private Q_SLOTS:
         e.main.command(QStringLiteral("XReportBtn"))->trigger();
         QVERIFY(shown.contains(QStringLiteral("нет открытой смены")));
         QVERIFY(!printable);
+    }
+
+    // With a fiscal register: it opens its shift with the database's, prints the X and
+    // Z reports itself, and a register that fails does not keep the shift from closing
+    // when the cashier says so.
+    void fiscalRegisterFollowsTheShift()
+    {
+        Env e;
+        Fiscal::Emulator reg(e.dir.filePath(QStringLiteral("ккт.json")));
+        e.main.setFiscalRegister(&reg);
+        const auto kinds = [&reg] {
+            QList<int> k;
+            for (const Fiscal::Document &d : reg.journal())
+                k << int(d.kind);
+            return k;
+        };
+        whenModal("TOpenShiftForm", [](QWidget *w) { click(w, "OKBtn"); });
+        e.main.command(QStringLiteral("OpenShiftBtn"))->trigger();
+        QCOMPARE(kinds(), QList<int>{Fiscal::Document::OpenShift});
+        QCOMPARE(prompt.messages.size(), 1);
+        QVERIFY(prompt.messages.first().text.contains(QStringLiteral("Фискальный регистратор открыл смену № 1")));
+
+        // X on the register: nothing goes to the print dialog.
+        whenModal("TShiftReportForm", [](QWidget *w) { click(w, "PrintBtn"); click(w, "CancelBtn"); });
+        e.main.command(QStringLiteral("XReportBtn"))->trigger();
+        QCOMPARE(e.printed, 0);
+        QVERIFY(reg.status().shiftOpen);
+
+        // A register that cannot be reached: the cashier is asked; "Нет" closes nothing.
+        prompt.messages.clear();
+        prompt.answers = {true, false}; // close the shift? yes; without the register? no
+        reg.injectFault(Fiscal::Emulator::Fault::Unreachable);
+        whenModal("TShiftReportForm", [](QWidget *w) { click(w, "PrintBtn"); click(w, "CancelBtn"); });
+        e.main.command(QStringLiteral("CloseShiftBtn"))->trigger();
+        QCOMPARE(prompt.messages.size(), 2);
+        QVERIFY(prompt.messages.last().text.contains(QStringLiteral("без регистратора")));
+        QCOMPARE(scalar(e.t.db(), QStringLiteral("SELECT count(*) FROM Смены WHERE Закрыта IS NULL")).toInt(), 1);
+
+        // Reachable again: the register closes its shift and prints the Z report.
+        prompt.answers = {true};
+        whenModal("TShiftReportForm", [](QWidget *w) { click(w, "PrintBtn"); click(w, "CancelBtn"); });
+        e.main.command(QStringLiteral("CloseShiftBtn"))->trigger();
+        QCOMPARE(kinds(), (QList<int>{Fiscal::Document::OpenShift, Fiscal::Document::CloseShift}));
+        QCOMPARE(scalar(e.t.db(), QStringLiteral("SELECT count(*) FROM Смены WHERE Закрыта IS NULL")).toInt(), 0);
+        QCOMPARE(e.printed, 0);
+
+        // A register without an open shift has nothing to close: the Z report goes to the
+        // printer.
+        open(e.t.db(), kPoint, 1, Money(), QDateTime::currentDateTime());
+        prompt.answers = {true};
+        whenModal("TShiftReportForm", [](QWidget *w) { click(w, "PrintBtn"); click(w, "CancelBtn"); });
+        e.main.command(QStringLiteral("CloseShiftBtn"))->trigger();
+        QCOMPARE(reg.journal().size(), 2);
+        QCOMPARE(e.printed, 1);
+        QVERIFY(isPdf(e.lastPdf()));
+
+        // A failing register passed over by the cashier: closed, and printed on paper.
+        open(e.t.db(), kPoint, 1, Money(), QDateTime::currentDateTime());
+        QVERIFY(reg.openShift(QStringLiteral("Администратор")).ok());
+        reg.injectFault(Fiscal::Emulator::Fault::Unreachable);
+        prompt.answers = {true, true};
+        whenModal("TShiftReportForm", [](QWidget *w) { click(w, "PrintBtn"); click(w, "CancelBtn"); });
+        e.main.command(QStringLiteral("CloseShiftBtn"))->trigger();
+        QCOMPARE(scalar(e.t.db(), QStringLiteral("SELECT count(*) FROM Смены WHERE Закрыта IS NULL")).toInt(), 0);
+        QVERIFY(reg.status().shiftOpen);
+        QCOMPARE(e.printed, 2);
     }
 
     // The trip editor's sale opens a shift itself and says so quietly; a shift older

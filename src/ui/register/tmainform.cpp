@@ -804,6 +804,13 @@ void TMainForm::DayReportBtnClick()
         m_dayReport->exec();
 }
 
+void TMainForm::setFiscalRegister(Fiscal::Register *reg)
+{
+    m_fiscal = reg;
+    m_openShift->setFiscalRegister(reg);
+    m_shiftReport->setFiscalRegister(reg);
+}
+
 void TMainForm::OpenShiftBtnClick()
 {
     if (!m_db)
@@ -816,7 +823,7 @@ void TMainForm::XReportBtnClick()
 {
     if (!m_db)
         return;
-    m_shiftReport->prepare(Shifts::Report::X, m_user.id);
+    m_shiftReport->prepare(Shifts::Report::X, m_user.id, m_user.name);
     m_shiftReport->exec();
 }
 
@@ -824,7 +831,7 @@ void TMainForm::CloseShiftBtnClick()
 {
     if (!m_db)
         return;
-    m_shiftReport->prepare(Shifts::Report::Z, m_user.id);
+    m_shiftReport->prepare(Shifts::Report::Z, m_user.id, m_user.name);
     m_shiftReport->exec();
 }
 

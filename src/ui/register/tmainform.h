@@ -32,6 +32,9 @@ class QMenu;
 class QToolBar;
 class TripListModel;
 class TripListView;
+namespace Fiscal {
+class Register;
+}
 
 class TMainForm : public QMainWindow
 {
@@ -71,6 +74,10 @@ public:
     // "Закрыть смену..."), made with this window.
     TOpenShiftForm *openShiftForm() const { return m_openShift; }
     TShiftReportForm *shiftReportForm() const { return m_shiftReport; }
+    // The workstation's fiscal register, or null when it has none; not owned. The shift
+    // commands open and close its shift and print X and Z reports on it.
+    void setFiscalRegister(Fiscal::Register *reg);
+    Fiscal::Register *fiscalRegister() const { return m_fiscal; }
     // The ticket preview, made when this window is first shown; owned by this window.
     TPrintTicketForm *printTicketForm() const { return m_printTicket; }
 
@@ -187,6 +194,7 @@ private:
     TPrintTicketForm *m_printTicket = nullptr;
     TOpenShiftForm *m_openShift = nullptr;
     TShiftReportForm *m_shiftReport = nullptr;
+    Fiscal::Register *m_fiscal = nullptr;
     SignedInUser m_user;
     QList<QAction *> m_commands;
     QHash<QString, QAction *> m_byName;

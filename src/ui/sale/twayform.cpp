@@ -713,8 +713,7 @@ QString TWayForm::checkShift(int r)
         const QString said = QStringLiteral("Продажа выполняется, но смену точки продаж «%1» "
                                             "проверить или открыть не удалось. Проверьте смену "
                                             "командой «Печать Х-отчета» или откройте ее "
-                                            "командой «Открыть смену...».
-%2")
+                                            "командой «Открыть смену...».\n%2")
                                  .arg(point, reason);
         showShiftNotice(said, true);
         return said;

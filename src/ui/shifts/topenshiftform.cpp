@@ -3,6 +3,7 @@
 #include "app/errormessage.h"
 #include "app/prompt.h"
 #include "db/dberror.h"
+#include "fiscal/fiscalregister.h"
 #include "widgets/moneyedit.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ TOpenShiftForm::TOpenShiftForm(QWidget *parent) : QDialog(parent)
 void TOpenShiftForm::prepare(int cashierId, const QString &cashierName)
 {
     m_cashierId = cashierId;
+    m_cashierName = cashierName;
     m_opened = Shifts::Shift();
     m_cashier->setText(cashierName);
     if (!m_db)
@@ -148,6 +150,28 @@ void TOpenShiftForm::OKBtnClick()
         return;
     }
     m_opened = result.shift;
-    Prompt::instance().information(this, QStringLiteral("Сообщение"), result.message());
+    if (!m_register) {
+        Prompt::instance().information(this, QStringLiteral("Сообщение"), result.message());
+        accept();
+        return;
+    }
+    Fiscal::Result fiscal;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        fiscal = m_register->openShift(m_cashierName);
+    }
+    if (fiscal.ok())
+        Prompt::instance().information(
+            this, QStringLiteral("Сообщение"),
+            result.message()
+                + QStringLiteral("\nФискальный регистратор открыл смену № %1.").arg(fiscal.document.shift));
+    else
+        Prompt::instance().warning(
+            this, QStringLiteral("Сообщение"),
+            result.message()
+                + QStringLiteral("\nФискальный регистратор смену не открыл; он откроет ее сам "
+                                 "с первым чеком.\n")
+                + fiscal.message);
     accept();
 }

@@ -9,6 +9,9 @@
 
 class Database;
 class MoneyEdit;
+namespace Fiscal {
+class Register;
+}
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -24,6 +27,9 @@ public:
     explicit TOpenShiftForm(QWidget *parent = nullptr);
 
     void setDatabase(Database *db) { m_db = db; }
+    // The workstation's fiscal register, when it has one (not owned): it opens its shift
+    // together with the database's.
+    void setFiscalRegister(Fiscal::Register *reg) { m_register = reg; }
     // Fills the sale points (the last choice kept, else the default one) and shows who
     // opens the shift; the caller then opens the window with exec().
     void prepare(int cashierId, const QString &cashierName);
@@ -42,6 +48,8 @@ private:
 
     Database *m_db = nullptr;
     int m_cashierId = 0;
+    QString m_cashierName;
+    Fiscal::Register *m_register = nullptr;
     Shifts::Shift m_opened;
     QComboBox *m_sellPlace = nullptr;
     QLabel *m_cashier = nullptr;

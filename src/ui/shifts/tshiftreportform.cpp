@@ -3,6 +3,7 @@
 #include "app/errormessage.h"
 #include "app/prompt.h"
 #include "db/dberror.h"
+#include "fiscal/fiscalregister.h"
 #include "reports/reporterror.h"
 #include "sale/dialogbuttons.h"
 #include "sale/ticketprinter.h"
@@ -85,13 +86,14 @@ TShiftReportForm::TShiftReportForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_text, 1);
     layout->addWidget(m_warning);
     layout->addLayout(buttons);
-    prepare(Shifts::Report::X, 0);
+    prepare(Shifts::Report::X, 0, QString());
 }
 
-void TShiftReportForm::prepare(Shifts::Report kind, int userId)
+void TShiftReportForm::prepare(Shifts::Report kind, int userId, const QString &userName)
 {
     m_kind = kind;
     m_userId = userId;
+    m_userName = userName;
     m_closed = false;
     const bool z = kind == Shifts::Report::Z;
     setWindowTitle(z ? QStringLiteral("Закрытие смены (Z-отчет)")
@@ -188,6 +190,20 @@ void TShiftReportForm::PrintBtnClick()
     if (!m_shift || m_lines.isEmpty())
         return;
     if (m_kind == Shifts::Report::X) {
+        if (m_register) {
+            Fiscal::Result r;
+            {
+                BusyCursor busy;
+                r = m_register->xReport(m_userName);
+            }
+            if (r.ok())
+                return; // the register printed it
+            Prompt::instance().warning(
+                this, QStringLiteral("Сообщение"),
+                QStringLiteral("Фискальный регистратор не напечатал Х-отчет; он будет напечатан "
+                               "на принтере.\n")
+                    + r.message);
+        }
         printLines(QStringLiteral("Х-отчет"));
         return;
     }
@@ -207,6 +223,9 @@ void TShiftReportForm::closeShift()
                            "и напечатаны как Z-отчет; продажи после этого откроют новую смену.")
                 .arg(shift.id)
                 .arg(shift.point)))
+        return;
+    bool printedByRegister = false;
+    if (m_register && !closeOnRegister(&printedByRegister))
         return;
     Shifts::CloseResult result;
     try {
@@ -240,10 +259,38 @@ void TShiftReportForm::closeShift()
                      result.shift.closed.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
         return;
     }
+    if (printedByRegister)
+        return;
     if (printLines(QStringLiteral("Z-отчет")) == Printed::Cancelled)
         Prompt::instance().information(
             this, QStringLiteral("Сообщение"),
             QStringLiteral("Смена № %1 закрыта, но Z-отчет не напечатан. Напечатайте его кнопкой "
                            "«Печать Z-отчета», пока окно открыто.")
                 .arg(result.shift.id));
+}
+
+bool TShiftReportForm::closeOnRegister(bool *printed)
+{
+    Fiscal::Status status;
+    Fiscal::Result r;
+    {
+        BusyCursor busy;
+        status = m_register->status();
+        // A register without an open shift has nothing to close.
+        if (status.reachable && !status.shiftOpen)
+            return true;
+        r = m_register->closeShift(m_userName);
+    }
+    if (r.ok()) {
+        *printed = true;
+        return true;
+    }
+    // The database's shift is closed all the same when the cashier says so: a broken
+    // register must not keep the counter from ending its shift.
+    return Prompt::instance().question(
+        this, QStringLiteral("Подтверждение"),
+        QStringLiteral("Фискальный регистратор не закрыл смену:\n%1\n\nЗакрыть смену в "
+                       "программе без регистратора? Смену на регистраторе закройте, когда он "
+                       "заработает (командой «Закрыть смену...»).")
+            .arg(r.message));
 }

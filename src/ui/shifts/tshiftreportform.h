@@ -16,6 +16,9 @@ class QLabel;
 class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
+namespace Fiscal {
+class Register;
+}
 
 class TShiftReportForm : public QDialog
 {
@@ -31,9 +34,13 @@ public:
     using PrinterChooser = std::function<bool(QPrinter &printer, QWidget *parent)>;
     void setPrinterChooser(PrinterChooser chooser) { m_choose = std::move(chooser); }
 
-    // Sets the window up for an X report or for closing a shift, signed in as `userId`;
+    // The workstation's fiscal register, when it has one (not owned): it prints the X
+    // and Z reports and closes its shift with the database's.
+    void setFiscalRegister(Fiscal::Register *reg) { m_register = reg; }
+
+    // Sets the window up for an X report or for closing a shift, signed in as the user;
     // the caller then opens it with exec().
-    void prepare(Shifts::Report kind, int userId);
+    void prepare(Shifts::Report kind, int userId, const QString &userName);
     Shifts::Report kind() const { return m_kind; }
 
     // The lines shown (and printed); empty while there is no shift to report on.
@@ -54,6 +61,8 @@ public:
 
 private:
     void closeShift();
+    // The register's part of the Z report; false when the cashier chose not to close.
+    bool closeOnRegister(bool *printed);
     enum class Printed { Yes, Cancelled, Failed };
     Printed printLines(const QString &document);
     void showNoShift(const QString &point);
@@ -63,6 +72,8 @@ private:
     PrinterChooser m_choose;
     Shifts::Report m_kind = Shifts::Report::X;
     int m_userId = 0;
+    QString m_userName;
+    Fiscal::Register *m_register = nullptr;
     bool m_closed = false; // Z: this window closed the shown shift
     std::optional<Shifts::Shift> m_shift;
     QStringList m_lines;
