@@ -340,7 +340,7 @@ private Q_SLOTS:
             QVERIFY(prompt.messages.first().text.contains(QStringLiteral("больше 24 часов")));
             QVERIFY(e.way.shiftNotice()->text().contains(QStringLiteral("24 часов")));
         }
-        QCOMPARE(scalar(e.t.db(), QStringLiteral("SELECT count(*) FROM Билеты WHERE Куплено IS NOT NULL")).toInt(), 4);
+        QCOMPARE(scalar(e.t.db(), QStringLiteral("SELECT count(*) FROM Билеты WHERE Куплено IS NOT NULL AND Рейс_ID = %1").arg(trip)).toInt(), 4);
 
         // The X report says so too.
         bool warned = false;
@@ -367,7 +367,7 @@ private Q_SLOTS:
         e.way.show();
         e.sellInEditor(1, QStringLiteral("Орлова Вера"));
         QVERIFY(e.sold(1));
-        QCOMPARE(scalar(e.t.db(), QStringLiteral("SELECT count(*) FROM Билеты WHERE Куплено IS NOT NULL")).toInt(), 1);
+        QCOMPARE(scalar(e.t.db(), QStringLiteral("SELECT count(*) FROM Билеты WHERE Куплено IS NOT NULL AND Рейс_ID = %1").arg(trip)).toInt(), 1);
         QCOMPARE(prompt.messages.size(), 1);
         QVERIFY(prompt.messages.first().text.startsWith(QStringLiteral("Продажа выполняется, но смену")));
         QVERIFY(e.way.shiftNotice()->isVisible());
