@@ -14,6 +14,7 @@
 #include "shifts/topenshiftform.h"
 #include "shifts/tshiftreportform.h"
 #include "testdatabase.h"
+#include "whenmodal.h"
 #include "widgets/moneyedit.h"
 
 #include <QApplication>
@@ -34,22 +35,6 @@ using Shifts::open;
 namespace {
 
 const QString kPoint = QStringLiteral("Автовокзал «Центральный»");
-
-// Acts on the next modal window of that class as soon as it is shown; `act` must close it.
-void whenModal(const char *className, std::function<void(QWidget *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, className, act] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->inherits(className)) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
 
 template<typename T> T *child(QWidget *w, const char *name)
 {
