@@ -1,6 +1,8 @@
 #include "twayform.h"
 
 #include "app/prompt.h"
+#include "db/changewatcher.h"
+#include "db/dberror.h"
 #include "register/tmainform.h"
 #include "sale/documents.h"
 #include "sale/tickettext.h"
@@ -33,6 +35,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -91,6 +94,11 @@ TWayForm::TWayForm(QWidget *parent) : QDialog(parent)
     ctrlP->setObjectName(QStringLiteral("CtrlPShortcut"));
     ctrlP->setContext(Qt::WindowShortcut);
     connect(ctrlP, &QShortcut::activated, this, &TWayForm::GoPrint);
+
+    m_followLater = new QTimer(this);
+    m_followLater->setSingleShot(true);
+    m_followLater->setInterval(100);
+    connect(m_followLater, &QTimer::timeout, this, &TWayForm::followOpenTrip);
 
     setFixedSize(1200, 740);
 }
@@ -274,6 +282,11 @@ void TWayForm::buildButtons()
     row->addWidget(m_openTicketBtn);
     row->addWidget(m_printTicketBtn);
     row->addStretch(1);
+    m_liveMark = new QLabel(this);
+    m_liveMark->setObjectName(QStringLiteral("LiveMark"));
+    m_liveMark->setEnabled(false); // quiet: grey text
+    row->addWidget(m_liveMark);
+    row->addSpacing(16);
     row->addWidget(m_toArchive);
     row->addSpacing(16);
     row->addWidget(m_okBtn);
@@ -292,6 +305,62 @@ void TWayForm::setDatabase(Database *db)
 {
     m_db = db;
     m_returnDetails->setDatabase(db);
+}
+
+void TWayForm::setChangeWatcher(ChangeWatcher *watcher)
+{
+    if (m_watcher)
+        disconnect(m_watcher, nullptr, this, nullptr);
+    m_watcher = watcher;
+    if (!watcher) {
+        showLive(true);
+        return;
+    }
+    connect(watcher, &ChangeWatcher::tripsChanged, this, [this](const QList<int> &trips) {
+        if (trips.contains(m_header.wayId))
+            followOpenTrip();
+    });
+    // The channel was down for a while: the open trip may have missed changes.
+    connect(watcher, &ChangeWatcher::refreshNeeded, this, &TWayForm::followOpenTrip);
+    connect(watcher, &ChangeWatcher::liveChanged, this, &TWayForm::showLive);
+    showLive(watcher->isLive());
+}
+
+void TWayForm::showLive(bool live)
+{
+    m_liveMark->setText(live ? QString() : QStringLiteral("Без автообновления"));
+    m_liveMark->setToolTip(
+        live ? QString()
+             : QStringLiteral("Изменения с других рабочих мест сейчас не приходят сами: места "
+                              "обновятся после сохранения строки или при новом открытии рейса. "
+                              "Связь восстановится сама."));
+}
+
+void TWayForm::followOpenTrip()
+{
+    if (!m_db || m_header.create || m_header.wayId <= 0 || m_grid.rowCount() == 0 || !isVisible())
+        return;
+    if (m_busy) {
+        m_followLater->start(); // after the running command, which reloads anyway
+        return;
+    }
+    // The row whose cell is being edited is the cashier's, as a marked row is.
+    std::vector<int> held;
+    if (m_view->state() == QAbstractItemView::EditingState && m_view->currentIndex().isValid())
+        held.push_back(m_view->currentIndex().row() + 1);
+    std::vector<int> rows;
+    try {
+        rows = Sale::followTrip(*m_db, m_grid, m_header.wayId, held);
+    } catch (const DbError &) {
+        return; // a courtesy only: the next change or the next commit's reload brings it
+    }
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        m_model->updateRows(rows[i], rows[j]);
+        i = j + 1;
+    }
 }
 
 void TWayForm::setMainForm(TMainForm *main)
