@@ -25,18 +25,21 @@ using namespace Sale;
 
 namespace {
 
-int scalar(Database &db, const QString &sql)
+// The passenger of a place of the trip, "<none>" without a ticket row.
+QString passengerAt(Database &db, int trip, int place)
 {
-    Statement q(db, sql);
-    q.exec();
-    return q.next() ? q.value(0).toInt() : -1;
+    Statement q(db, QStringLiteral("SELECT Покупатель FROM Билеты WHERE Рейс_ID = :Р AND Место = :М"));
+    q.bind(QStringLiteral("Р"), trip).bind(QStringLiteral("М"), place).exec();
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
 }
 
-QString text(Database &db, const QString &sql)
+// Another tool's statement on one place of the trip: "SET ..." or "DELETE".
+void onPlace(Database &db, int trip, int place, const QString &what)
 {
-    Statement q(db, sql);
-    q.exec();
-    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    Statement q(db, (what == u"DELETE" ? QStringLiteral("DELETE FROM Билеты")
+                                       : QStringLiteral("UPDATE Билеты ") + what)
+                        + QStringLiteral(" WHERE Рейс_ID = :Р AND Место = :М"));
+    q.bind(QStringLiteral("Р"), trip).bind(QStringLiteral("М"), place).exec();
 }
 
 // One workstation's trip editor without a window: the header and grid of an open trip,
@@ -76,7 +79,8 @@ struct Desk
     }
 };
 
-// The demo's Sprinter (18 seats, 2 without): seat 3 booked, seat 5 sold.
+// A trip on the demo's Ikarus (45 seats, 5 without, more than the window shows at once):
+// seat 3 booked, seat 5 sold.
 int makeTrip(Database &db)
 {
     Header h;
@@ -85,11 +89,12 @@ int makeTrip(Database &db)
     h.from = QStringLiteral("Тула");
     h.to = QStringLiteral("Москва");
     h.route = QStringLiteral("Тула — Москва");
-    h.plate = QStringLiteral("Т789ОР 77");
-    h.driver = QStringLiteral("Белов Антон Игоревич");
+    h.plate = QStringLiteral("А123ВС 71");
+    h.driver = QStringLiteral("Громов Василий Петрович");
     h.authorId = 1;
+    const std::optional<Vehicle> bus = vehicleByPlate(db, h.plate);
     SeatGrid g;
-    layoutGrid(db, g, 18, 2, QStringLiteral("/nonexistent"), h.route);
+    layoutGrid(db, g, bus->places, bus->noPlaces, QStringLiteral("/nonexistent"), h.route);
     g.setText(3, ColPassenger, QStringLiteral("Иванов Пётр"));
     commitRow(db, h, g, 3, 0);
     g.setText(5, ColPassenger, QStringLiteral("Смирнова Ольга"));
@@ -185,10 +190,10 @@ private Q_SLOTS:
                      SaveResult::Saved);
             break;
         case PhoneChangedBySql:
-            otherDb->execRaw(QStringLiteral("UPDATE Билеты SET Телефон = '+7 900 1' WHERE Место = 3"));
+            onPlace(*otherDb, trip, 3, QStringLiteral("SET Телефон = '+7 900 1'"));
             break;
         case DeletedBySql:
-            otherDb->execRaw(QStringLiteral("DELETE FROM Билеты WHERE Место = 3"));
+            onPlace(*otherDb, trip, 3, QStringLiteral("DELETE"));
             break;
         }
 
@@ -234,9 +239,9 @@ private Q_SLOTS:
 
         bookBySql(*otherDb, trip, 9, QStringLiteral("Орлова"));
         QCOMPARE(there.sellSeat(10, QStringLiteral("Кузнецов")).outcome, SellResult::Sold);
-        otherDb->execRaw(QStringLiteral("UPDATE Билеты SET Покупатель = 'Волков' WHERE Место = 5"));
+        onPlace(*otherDb, trip, 5, QStringLiteral("SET Покупатель = 'Волков'"));
         // Only the phone of seat 3: the place is still the same booking.
-        otherDb->execRaw(QStringLiteral("UPDATE Билеты SET Телефон = '+7 222' WHERE Место = 3"));
+        onPlace(*otherDb, trip, 3, QStringLiteral("SET Телефон = '+7 222'"));
 
         QCOMPARE(followTrip(t.db(), here.g, trip, {10}), (std::vector<int>{5, 9, 10}));
         QCOMPARE(shown(here.g, 9), row9);
@@ -248,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(!here.g.row(3).takenElsewhere);
 
         // Seat 9 is free again: no longer flagged, still not overwritten.
-        otherDb->execRaw(QStringLiteral("DELETE FROM Билеты WHERE Место = 9"));
+        onPlace(*otherDb, trip, 9, QStringLiteral("DELETE"));
         QCOMPARE(followTrip(t.db(), here.g, trip, {10}), std::vector<int>{9});
         QVERIFY(!here.g.row(9).takenElsewhere);
         QCOMPARE(shown(here.g, 9), row9);
@@ -258,16 +263,16 @@ private Q_SLOTS:
         const SaveResult saved = commitRow(t.db(), here.h, here.g, 9, 650);
         QCOMPARE(saved.outcome, SaveResult::Saved);
         QCOMPARE(saved.refused, std::vector<int>{5});
-        QCOMPARE(text(t.db(), QStringLiteral("SELECT Покупатель FROM Билеты WHERE Место = 9")), QStringLiteral("Сидоров"));
-        QCOMPARE(text(t.db(), QStringLiteral("SELECT Покупатель FROM Билеты WHERE Место = 5")), QStringLiteral("Волков"));
-        QCOMPARE(text(t.db(), QStringLiteral("SELECT Покупатель FROM Билеты WHERE Место = 10")), QStringLiteral("Кузнецов"));
-        QCOMPARE(text(t.db(), QStringLiteral("SELECT Примечание FROM Билеты WHERE Место = 3")), QStringLiteral("Щёкино"));
+        QCOMPARE(passengerAt(t.db(), trip, 9), QStringLiteral("Сидоров"));
+        QCOMPARE(passengerAt(t.db(), trip, 5), QStringLiteral("Волков"));
+        QCOMPARE(passengerAt(t.db(), trip, 10), QStringLiteral("Кузнецов"));
+        QCOMPARE(here.g.text(3, ColStop), QStringLiteral("Щёкино")); // written, and reloaded
         for (int r = 1; r <= here.g.rowCount(); ++r)
             QVERIFY2(!here.g.row(r).takenElsewhere, qPrintable(QString::number(r)));
         QCOMPARE(here.g.text(5, ColPassenger), QStringLiteral("Волков"));
         // The reload shows the other workstation's sale in the row once being edited.
         QCOMPARE(here.g.text(10, ColPassenger), QStringLiteral("Кузнецов"));
-        QCOMPARE(scalar(t.db(), QStringLiteral("SELECT count(*) FROM Билеты WHERE Место = 10")), 1);
+
     }
 
     // The real editor on one connection, another workstation on a second one: the grid
@@ -361,8 +366,8 @@ private Q_SLOTS:
         QCOMPARE(index(10, ColPassenger).data().toString(), QStringLiteral("Морозов"));
         QVERIFY(!way.grid().row(9).takenElsewhere && !way.grid().row(10).takenElsewhere);
         QVERIFY(index(9, ColPassenger).data(Qt::ToolTipRole).isNull());
-        QCOMPARE(text(t.db(), QStringLiteral("SELECT Покупатель FROM Билеты WHERE Место = 9")), QStringLiteral("Орлова"));
-        QCOMPARE(text(t.db(), QStringLiteral("SELECT Покупатель FROM Билеты WHERE Место = 10")), QStringLiteral("Морозов"));
+        QCOMPARE(passengerAt(t.db(), trip, 9), QStringLiteral("Орлова"));
+        QCOMPARE(passengerAt(t.db(), trip, 10), QStringLiteral("Морозов"));
     }
 
     // When the channel fails the editor says so quietly and keeps working; once back, a

@@ -227,7 +227,8 @@ void TWayForm::buildGrid()
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("Grid"));
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new SeatGridDelegate(m_model, m_view));
+    m_delegate = new SeatGridDelegate(m_model, m_view);
+    m_view->setItemDelegate(m_delegate);
     m_view->setColumnHidden(ColId, true);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(22);
@@ -346,8 +347,8 @@ void TWayForm::followOpenTrip()
     }
     // The row whose cell is being edited is the cashier's, as a marked row is.
     std::vector<int> held;
-    if (m_view->state() == QAbstractItemView::EditingState && m_view->currentIndex().isValid())
-        held.push_back(m_view->currentIndex().row() + 1);
+    if (const int editing = m_delegate->editingRow())
+        held.push_back(editing);
     std::vector<int> rows;
     try {
         rows = Sale::followTrip(*m_db, m_grid, m_header.wayId, held);

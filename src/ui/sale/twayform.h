@@ -32,6 +32,7 @@ class QPushButton;
 class QTableView;
 class QTimeEdit;
 class QTimer;
+class SeatGridDelegate;
 class SeatGridModel;
 class TClientSearchForm;
 class TCLTInfoForm;
@@ -183,6 +184,7 @@ private:
     QLabel *m_driverPhone = nullptr;
     QTableView *m_view = nullptr;
     SeatGridModel *m_model = nullptr;
+    SeatGridDelegate *m_delegate = nullptr;
     QMenu *m_gridMenu = nullptr;
     QPushButton *m_cltInfoBtn = nullptr;
     QPushButton *m_outpayBtn = nullptr;
