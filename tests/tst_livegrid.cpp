@@ -110,7 +110,8 @@ void bookBySql(Database &db, int trip, int place, const QString &name)
     q.bind(QStringLiteral("Р"), trip).bind(QStringLiteral("М"), place).bind(QStringLiteral("П"), name).exec();
 }
 
-// Breaks the channel the watcher of `db`'s workstation listens on, or mends it.
+// Breaks the channel the workstations' watchers listen on, or mends it, from another
+// connection.
 void breakChannel(Database &other, bool broken)
 {
     if (TestDatabase::engine() == TestDatabase::Postgres) {
@@ -123,6 +124,30 @@ void breakChannel(Database &other, bool broken)
                              : QStringLiteral("ALTER TABLE Изменения_ RENAME TO Изменения"));
     }
 }
+
+// A workstation's windows: the main window watching, the trip editor showing a trip.
+// The editor gets the watcher whether it is handed over before or after watching starts.
+struct Station
+{
+    TMainForm main;
+    TWayForm way{&main};
+
+    Station(Database &db, int trip, bool editorFirst)
+    {
+        main.setDatabase(&db);
+        main.setSignedInUser({1, QStringLiteral("Администратор"), QStringLiteral("1")});
+        way.setDatabase(&db);
+        way.setMainForm(&main);
+        if (editorFirst)
+            main.setWayForm(&way);
+        main.show();
+        if (!editorFirst)
+            main.setWayForm(&way);
+        main.changeWatcher()->setIntervals(50, 100, 300);
+        way.openExisting(trip);
+        way.show();
+    }
+};
 
 enum Change { SoldElsewhere, BookedBySql, ReturnedElsewhere, PhoneChangedBySql, DeletedBySql };
 
@@ -272,7 +297,6 @@ private Q_SLOTS:
         QCOMPARE(here.g.text(5, ColPassenger), QStringLiteral("Волков"));
         // The reload shows the other workstation's sale in the row once being edited.
         QCOMPARE(here.g.text(10, ColPassenger), QStringLiteral("Кузнецов"));
-
     }
 
     // The real editor on one connection, another workstation on a second one: the grid
@@ -281,19 +305,9 @@ private Q_SLOTS:
     {
         TestDatabase t(true);
         const int trip = makeTrip(t.db());
-        TMainForm main;
-        main.setDatabase(&t.db());
-        main.setSignedInUser({1, QStringLiteral("Администратор"), QStringLiteral("1")});
-        TWayForm way(&main);
-        way.setDatabase(&t.db());
-        way.setMainForm(&main);
-        main.setWayForm(&way);
-        main.show();
-        ChangeWatcher *watcher = main.changeWatcher();
-        QVERIFY(watcher && watcher->isLive());
-        watcher->setIntervals(50, 200, 200);
-        way.openExisting(trip);
-        way.show();
+        Station station(t.db(), trip, true);
+        TWayForm &way = station.way;
+        QVERIFY(station.main.changeWatcher()->isLive());
         QVERIFY(QTest::qWaitForWindowExposed(&way));
         SeatGridModel *model = way.gridModel();
         QTableView *view = way.gridView();
@@ -376,18 +390,8 @@ private Q_SLOTS:
     {
         TestDatabase t(true);
         const int trip = makeTrip(t.db());
-        TMainForm main;
-        main.setDatabase(&t.db());
-        main.setSignedInUser({1, QStringLiteral("Администратор"), QStringLiteral("1")});
-        TWayForm way(&main);
-        way.setDatabase(&t.db());
-        way.setMainForm(&main);
-        main.show();
-        main.setWayForm(&way); // after the watcher started: handed over all the same
-        ChangeWatcher *watcher = main.changeWatcher();
-        watcher->setIntervals(50, 100, 300);
-        way.openExisting(trip);
-        way.show();
+        Station station(t.db(), trip, false);
+        TWayForm &way = station.way;
         QCOMPARE(way.liveMark()->text(), QString());
 
         auto otherDb = t.openAnother();
