@@ -493,15 +493,19 @@ int desks(const QString &uri, const QString &program)
     }
     QElapsedTimer selling;
     selling.start();
-    for (auto &p : children)
+    for (auto &p : children) {
         p->write("GO\n");
+        p->waitForBytesWritten(5000);
+    }
     if (waitAll("SOLD").size() != kDesks) {
         say(QStringLiteral("(d) a workstation did not finish"));
         return 1;
     }
     const double sellingSeconds = double(selling.elapsed()) / 1000.0;
-    for (auto &p : children)
+    for (auto &p : children) {
         p->write("CHECK\n");
+        p->waitForBytesWritten(5000);
+    }
     const QStringList results = waitAll("RESULT");
     for (auto &p : children)
         p->waitForFinished(60000);
@@ -571,14 +575,15 @@ int main(int argc, char *argv[])
         return desk(pg, option(QStringLiteral("--desk")).toInt());
     if (args.contains(QStringLiteral("--help")) || (list.isEmpty() && pg.isEmpty() && desksUri.isEmpty())) {
         std::fputs("usage: rovanex_live_bench [--list PATH] [--postgres URI] [--desks URI]\n"
-                   "                          [--changes N] [--runs N] [--idle SECONDS]\n"
+                   "                          [--changes N] [--runs N] [--idle SECONDS] [--only a|b]\n"
                    "  --list PATH     an SQLite register (rovanex_bench --keep PATH): (a) (b) (c);\n"
                    "                  sales are added to it, use a copy of your own\n"
                    "  --postgres URI  a PostgreSQL register (rovanex_bench --postgres URI): the same\n"
                    "  --desks URI     an empty PostgreSQL database: (d), 8 selling workstations\n"
                    "  --changes N     changes timed for (a) (default 100)\n"
                    "  --runs N        runs of (b) (default 200)\n"
-                   "  --idle SECONDS  length of (c) (default 10)\n",
+                   "  --idle SECONDS  length of (c) (default 10)\n"
+                   "  --only a|b      only (a) with (c), or only (b)\n",
                    stderr);
         return 2;
     }
@@ -590,13 +595,15 @@ int main(int argc, char *argv[])
     const int runs = number(QStringLiteral("--runs"), 200);
     const int idleMs = number(QStringLiteral("--idle"), 10) * 1000;
     try {
-        if (!list.isEmpty()) {
-            applyCost(list, runs, QStringLiteral("SQLite"));
-            latencyAndIdle(list, changes, idleMs, QStringLiteral("SQLite"));
-        }
-        if (!pg.isEmpty()) {
-            applyCost(pg, runs, QStringLiteral("PostgreSQL"));
-            latencyAndIdle(pg, changes, idleMs, QStringLiteral("PostgreSQL"));
+        const QString only = option(QStringLiteral("--only"));
+        for (const auto &[location, engine] : {std::pair{list, QStringLiteral("SQLite")},
+                                               std::pair{pg, QStringLiteral("PostgreSQL")}}) {
+            if (location.isEmpty())
+                continue;
+            if (only.isEmpty() || only == u"b")
+                applyCost(location, runs, engine);
+            if (only.isEmpty() || only == u"a")
+                latencyAndIdle(location, changes, idleMs, engine);
         }
         if (!desksUri.isEmpty())
             return desks(desksUri, app.applicationFilePath());
