@@ -11,5 +11,6 @@ std::unique_ptr<Database> openRovanexDatabase(const QString &location)
         throw DbError(QStringLiteral("%1 не является базой данных Rovanex: в ней нет таблиц "
                                      "рейсов и констант.")
                           .arg(db->displayLocation()));
+    Schema::upgrade(*db);
     return db;
 }
