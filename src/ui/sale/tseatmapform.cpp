@@ -3,6 +3,7 @@
 #include "seatgridmodel.h"
 #include "twayform.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QTableView>
@@ -315,18 +317,27 @@ TSeatMapForm::TSeatMapForm(TWayForm *way) : QWidget(way, Qt::Window), m_way(way)
     body->addLayout(planColumn, 1);
     body->addWidget(m_noSeatGroup, 0, Qt::AlignTop);
 
-    auto *legend = new QLabel(this);
+    // The legend: a swatch of each state with its name, in two rows.
+    auto *legend = new QWidget(this);
     legend->setObjectName(QStringLiteral("SeatMapLegend"));
-    QStringList items;
+    auto *legendGrid = new QGridLayout(legend);
+    legendGrid->setContentsMargins(0, 0, 0, 0);
+    legendGrid->setHorizontalSpacing(6);
+    int item = 0;
     for (SeatState s : {SeatState::Free, SeatState::Booked, SeatState::Sold, SeatState::Unsaved,
                         SeatState::TakenElsewhere}) {
         const Palette pal = paletteOf(s);
-        items << QStringLiteral("<span style=\"background-color:%1; color:%2;\">&nbsp;&#9632;&nbsp;</span>"
-                                "&nbsp;%3")
-                     .arg(pal.background.name(), pal.border.name(), stateName(s));
+        auto *swatch = new QLabel(legend);
+        swatch->setFixedSize(16, 14);
+        swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px %3 %2; border-radius: 3px;")
+                                  .arg(pal.background.name(), pal.border.name(),
+                                       s == SeatState::Unsaved ? QStringLiteral("dashed") : QStringLiteral("solid")));
+        auto *name = new QLabel(stateName(s), legend);
+        legendGrid->addWidget(swatch, item / 3, (item % 3) * 2);
+        legendGrid->addWidget(name, item / 3, (item % 3) * 2 + 1);
+        ++item;
     }
-    legend->setText(items.join(QStringLiteral("&nbsp;&nbsp;&nbsp; ")));
-    legend->setWordWrap(true);
+    legendGrid->setColumnStretch(5, 1);
     auto *hint = new QLabel(QStringLiteral("Щелчок или пробел — выбрать строку места в таблице; "
                                            "Enter или двойной щелчок — перейти к ней; стрелки — "
                                            "соседнее место. Синяя рамка — текущая строка таблицы."),
@@ -366,12 +377,10 @@ void TSeatMapForm::showBeside()
     if (m_dirty)
         rebuild();
     if (!isVisible()) {
-        adjustSize();
         // To the right of the editor where the screen has room, else over its right edge.
         const QRect editor = m_way->frameGeometry();
-        const QScreen *screen = m_way->screen() ? m_way->screen() : QGuiApplication::primaryScreen();
-        const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-        const QSize size(std::min(width(), avail.width()), std::min(height(), avail.height()));
+        const QRect avail = availableArea();
+        const QSize size = wantedSize();
         int x = editor.right() + 8;
         if (x + size.width() > avail.right())
             x = std::max(avail.left(), avail.right() - size.width());
@@ -402,6 +411,21 @@ int TSeatMapForm::rowAt(int planRow, int planColumn) const
         return 0;
     const SeatLayout::Cell &cell = m_plan.layout.at(planRow, planColumn);
     return cell.kind == Kind::Seat && cell.seat <= int(m_buttons.size()) ? cell.seat : 0;
+}
+
+QRect TSeatMapForm::availableArea() const
+{
+    const QScreen *screen = m_way->screen() ? m_way->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+}
+
+// The whole plan without scrolling where the screen is tall enough.
+QSize TSeatMapForm::wantedSize() const
+{
+    QSize size = sizeHint().expandedTo(minimumSizeHint());
+    const int planHeight = m_planWidget->height() + 2 * m_scroll->frameWidth();
+    size.rheight() += std::max(0, planHeight - m_scroll->sizeHint().height());
+    return size.boundedTo(availableArea().size() - QSize(0, 40));
 }
 
 void TSeatMapForm::scheduleRebuild()
@@ -486,9 +510,16 @@ void TSeatMapForm::rebuild()
     m_checkedRow = 0;
     followCurrentRow();
 
-    // Room for the whole plan when the screen has it; a long one scrolls.
-    m_scroll->setMinimumWidth(m_planWidget->width() + 4);
-    m_scroll->setMinimumHeight(std::min(m_planWidget->height() + 4, 640));
+    // Always the plan's full width; its length scrolls when the screen is too short.
+    m_scroll->setMinimumWidth(m_planWidget->width() + 2 * m_scroll->frameWidth()
+                              + m_scroll->verticalScrollBar()->sizeHint().width());
+    m_scroll->setMinimumHeight(std::min(m_planWidget->height() + 2 * m_scroll->frameWidth(), 220));
+    if (isVisible()) {
+        // Another vehicle: grow to show it whole, never shrink under the cashier's hands.
+        const QSize wanted = wantedSize();
+        if (wanted.width() > width() || wanted.height() > height())
+            resize(size().expandedTo(wanted));
+    }
 }
 
 void TSeatMapForm::updateTitle()

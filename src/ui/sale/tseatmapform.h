@@ -87,6 +87,8 @@ private:
     void followCurrentRow();
     void updateTitle();
     void scheduleRebuild();
+    QRect availableArea() const;
+    QSize wantedSize() const;
 
     TWayForm *m_way;
     Sale::SeatPlan m_plan;
