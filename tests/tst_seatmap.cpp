@@ -3,7 +3,6 @@
 // current, the keys, what screen readers are told, the map following the editor to
 // another trip and vehicle, and the plan editor inside the vehicle type editor.
 
-#include "app/prompt.h"
 #include "db/statement.h"
 #include "refdata/seatlayouteditor.h"
 #include "refdata/tautotypeeditform.h"
@@ -13,7 +12,9 @@
 #include "sale/treturnticketparamsform.h"
 #include "sale/tseatmapform.h"
 #include "sale/twayform.h"
+#include "recordingprompt.h"
 #include "testdatabase.h"
+#include "whenmodal.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -34,34 +35,14 @@ using namespace Sale;
 
 namespace {
 
-class AnsweringPrompt : public Prompt
-{
-public:
-    bool answer = true;
-    QStringList messages; // "caption|text"
-    void error(QWidget *, const QString &c, const QString &t) override { messages << c + u'|' + t; }
-    void warning(QWidget *, const QString &c, const QString &t) override { messages << c + u'|' + t; }
-    void information(QWidget *, const QString &c, const QString &t) override { messages << c + u'|' + t; }
-    bool question(QWidget *, const QString &, const QString &) override { return answer; }
-    bool openFile(const QString &) override { return false; }
-};
+RecordingPrompt prompt;
 
-AnsweringPrompt prompt;
-
-// Acts on the next modal window of that class as soon as it is shown.
-void whenModal(const char *className, std::function<void(QWidget *)> act)
+QString messagesText()
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, className, act] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->inherits(className)) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
+    QStringList all;
+    for (const RecordingPrompt::Message &m : prompt.messages)
+        all << m.caption + u'|' + m.text;
+    return all.join(u'\n');
 }
 
 Header headerFor(const QString &plate, const QString &driver)
@@ -114,6 +95,19 @@ struct Env
         saveTrip(t.db(), h, g);
         return h.wayId;
     }
+    // Another workstation, with a connection of its own, sells a place of the coach trip.
+    SellResult::Outcome sellElsewhere(int tripId, int r, const QString &passenger)
+    {
+        auto other = t.openAnother();
+        Header h = headerFor(QStringLiteral("А123ВС 71"), QStringLiteral("Громов Василий Петрович"));
+        h.wayId = tripId;
+        h.create = false;
+        SeatGrid g;
+        layoutGrid(*other, g, 45, 5, dir.path(), h.route);
+        loadData(*other, g, tripId);
+        g.setText(r, ColPassenger, passenger);
+        return sell(*other, h, g, r, 900, QDate::currentDate()).outcome;
+    }
     // Opens the trip in the editor and the map beside it, both shown.
     void open(int tripId)
     {
@@ -164,7 +158,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        prompt.answer = true;
+        prompt.answers.clear();
         prompt.messages.clear();
     }
     void cleanupTestCase() { Prompt::setInstance(nullptr); }
@@ -266,6 +260,7 @@ void TestSeatMap::seatStates()
     } else if (action == u"sell" || action == u"sellBooked" || action == u"sellNoSeat") {
         e.click(row, ColSold, true);
     } else if (action == u"return") {
+        prompt.answers = {true}; // "Вы действительно хотите вернуть билет?"
         whenModal("TReturnTicketParamsForm", [](QWidget *w) {
             static_cast<TReturnTicketParamsForm *>(w)->okButton()->click();
         });
@@ -281,33 +276,18 @@ void TestSeatMap::seatStates()
         if (action == u"takenElsewhere") {
             // Another workstation sells the place; the live update marks the row and hands
             // it to the model, as it does for every changed row.
-            auto other = e.t.openAnother();
-            Header h = headerFor(QStringLiteral("А123ВС 71"), QStringLiteral("Громов Василий Петрович"));
-            h.wayId = id;
-            h.create = false;
-            SeatGrid g;
-            layoutGrid(*other, g, 45, 5, e.dir.path(), h.route);
-            loadData(*other, g, id);
-            g.setText(row, ColPassenger, QStringLiteral("Орлова Вера"));
-            QCOMPARE(sell(*other, h, g, row, 900, QDate::currentDate()).outcome, SellResult::Sold);
+            QCOMPARE(e.sellElsewhere(id, row, QStringLiteral("Орлова Вера")), SellResult::Sold);
             e.way.grid().row(row).takenElsewhere = true;
             e.model()->updateRows(row, row);
         }
     } else if (action == u"otherSells") {
-        auto other = e.t.openAnother();
-        Header h = headerFor(QStringLiteral("А123ВС 71"), QStringLiteral("Громов Василий Петрович"));
-        h.wayId = id;
-        h.create = false;
-        SeatGrid g;
-        layoutGrid(*other, g, 45, 5, e.dir.path(), h.route);
-        loadData(*other, g, id);
-        g.setText(row, ColPassenger, QStringLiteral("Орлова Вера"));
-        QCOMPARE(sell(*other, h, g, row, 900, QDate::currentDate()).outcome, SellResult::Sold);
+        QCOMPARE(e.sellElsewhere(id, row, QStringLiteral("Орлова Вера")), SellResult::Sold);
         QCOMPARE(e.seat(row)->state(), SeatState::Free); // not read yet
         // The reload (the live update's or the next commit's) reaches the map.
         e.way.LoadData();
     }
-    QCOMPARE(prompt.messages, QStringList());
+    for (const RecordingPrompt::Message &m : prompt.messages)
+        QVERIFY2(m.kind == u"question", qPrintable(messagesText()));
     QCOMPARE(int(e.seat(row)->state()), state);
     QCOMPARE(e.spoken(row), name);
     // Changed in place: the same button, redrawn in the colour of its state.
@@ -538,8 +518,9 @@ void TestSeatMap::planEditor()
     // Saving it is refused with that message, and the editor stays open.
     form.okButton()->click();
     QCOMPARE(prompt.messages.size(), 1);
-    QVERIFY2(prompt.messages.first().startsWith(QStringLiteral("Сообщение|На схеме салона нет места 3")),
-             qPrintable(prompt.messages.first()));
+    QCOMPARE(prompt.messages.first().caption, QStringLiteral("Сообщение"));
+    QVERIFY2(prompt.messages.first().text.startsWith(QStringLiteral("На схеме салона нет места 3")),
+             qPrintable(messagesText()));
     QVERIFY(form.isVisible());
     QVERIFY(!VehicleTypes::find(e.t.db(), QStringLiteral("Туристический")));
 
@@ -566,7 +547,7 @@ void TestSeatMap::planEditor()
 
     prompt.messages.clear();
     form.okButton()->click();
-    QCOMPARE(prompt.messages, QStringList());
+    QVERIFY2(prompt.messages.isEmpty(), qPrintable(messagesText()));
     QVERIFY(!form.isVisible());
     const std::optional<VehicleTypes::Type> saved = VehicleTypes::find(e.t.db(), QStringLiteral("Туристический"));
     QVERIFY(saved);

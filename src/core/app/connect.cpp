@@ -12,5 +12,11 @@ std::unique_ptr<Database> openRovanexDatabase(const QString &location)
                                      "рейсов и констант.")
                           .arg(db->displayLocation()));
     Schema::upgrade(*db);
+    // Tables added since the database was made. A database this workstation may not
+    // change still opens; the commands that need a missing table say so.
+    try {
+        Schema::addMissingTables(*db);
+    } catch (const DbError &) {
+    }
     return db;
 }
