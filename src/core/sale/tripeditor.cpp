@@ -275,7 +275,7 @@ std::optional<TripRecord> loadTrip(Database &db, int tripId)
 {
     Statement q(db, QStringLiteral(
                         "SELECT Рейсы.ID AS ID, Расписание_ID, ДатаВремя, СтОтправления, СтНазначения, "
-                        "НазвРейса, Рейсы.Транспорт_ID AS Транспорт_ID, ПутевойЛист, Архив, ТипТС, Мест, "
+                        "НазвРейса, Рейсы.Транспорт_ID AS Транспорт_ID, ПутевойЛист, Архив, ТС.ID AS ТС_ID, ТипТС, Мест, "
                         "БезМест, Марка, Номер, Водитель, Связь FROM Рейсы, ТС, Транспорт, Водители "
                         "WHERE Рейсы.ID = :ID AND ТС.ID = Рейсы.TC_ID AND Транспорт.ID = Рейсы.Транспорт_ID "
                         "AND Водители.ID = Рейсы.Водитель_ID"));
@@ -292,6 +292,7 @@ std::optional<TripRecord> loadTrip(Database &db, int tripId)
     t.waybill = q.text(QStringLiteral("ПутевойЛист"));
     t.vehicleId = q.integer(QStringLiteral("Транспорт_ID"));
     t.archive = q.boolean(QStringLiteral("Архив"));
+    t.typeId = q.integer(QStringLiteral("ТС_ID"));
     t.places = q.integer(QStringLiteral("Мест"));
     t.noPlaces = q.integer(QStringLiteral("БезМест"));
     t.make = q.text(QStringLiteral("Марка"));

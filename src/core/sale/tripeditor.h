@@ -64,6 +64,7 @@ struct TripRecord
     QDateTime departure;
     QString from, to, route, waybill;
     int vehicleId = 0;
+    int typeId = 0; // the trip's vehicle type (Рейсы.TC_ID)
     int places = 0;
     int noPlaces = 0;
     QString make, plate, driver, contact;

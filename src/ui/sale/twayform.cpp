@@ -16,6 +16,7 @@
 #include "tcltinfoform.h"
 #include "toutpayform.h"
 #include "tprintticketform.h"
+#include "tseatmapform.h"
 #include "treturnticketparamsform.h"
 #include "twaysbrowseform.h"
 
@@ -101,6 +102,13 @@ TWayForm::TWayForm(QWidget *parent) : QDialog(parent)
     m_followLater->setSingleShot(true);
     m_followLater->setInterval(100);
     connect(m_followLater, &QTimer::timeout, this, &TWayForm::followOpenTrip);
+
+    // F8: the seat map, also from inside the grid.
+    m_seatMap = new TSeatMapForm(this);
+    auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    f8->setObjectName(QStringLiteral("SeatMapShortcut"));
+    f8->setContext(Qt::WindowShortcut);
+    connect(f8, &QShortcut::activated, this, &TWayForm::SeatMapBtnClick);
 
     setFixedSize(1200, 740);
 }
@@ -268,6 +276,8 @@ void TWayForm::buildButtons()
     QFont bold = m_printTicketBtn->font();
     bold.setBold(true);
     m_printTicketBtn->setFont(bold);
+    m_seatMapBtn = new QPushButton(QStringLiteral("Схема салона (F8)"), this);
+    m_seatMapBtn->setObjectName(QStringLiteral("SeatMapBtn"));
     m_toArchive = new QCheckBox(QStringLiteral("В Архив"), this);
     m_toArchive->setObjectName(QStringLiteral("ToArchive"));
     m_okBtn = new QPushButton(QStringLiteral("Создать"), this);
@@ -277,13 +287,15 @@ void TWayForm::buildButtons()
     m_okBtn->setAutoDefault(true);
     m_cancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
     m_cancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton *b : {m_cltInfoBtn, m_outpayBtn, m_openTicketBtn, m_printTicketBtn, m_cancelBtn})
+    for (QPushButton *b : {m_cltInfoBtn, m_outpayBtn, m_openTicketBtn, m_printTicketBtn,
+                           m_seatMapBtn, m_cancelBtn})
         b->setAutoDefault(false);
 
     row->addWidget(m_cltInfoBtn);
     row->addWidget(m_outpayBtn);
     row->addWidget(m_openTicketBtn);
     row->addWidget(m_printTicketBtn);
+    row->addWidget(m_seatMapBtn);
     row->addStretch(1);
     m_liveMark = new QLabel(this);
     m_liveMark->setObjectName(QStringLiteral("LiveMark"));
@@ -306,6 +318,7 @@ void TWayForm::buildButtons()
     connect(m_outpayBtn, &QPushButton::clicked, this, &TWayForm::OutpayBtnClick);
     connect(m_openTicketBtn, &QPushButton::clicked, this, &TWayForm::OpenTicketBtnClick);
     connect(m_printTicketBtn, &QPushButton::clicked, this, &TWayForm::OpenTicketBtnClick);
+    connect(m_seatMapBtn, &QPushButton::clicked, this, &TWayForm::SeatMapBtnClick);
     connect(m_okBtn, &QPushButton::clicked, this, [this] { OKBtnClick(true); });
     connect(m_cancelBtn, &QPushButton::clicked, this, &QDialog::reject); // Esc as well
 }
@@ -451,6 +464,7 @@ void TWayForm::openNew()
         m_auto->addItems(Sale::plates(*m_db));
     m_auto->setCurrentIndex(-1);
 
+    m_typeId = 0;
     ClearGrid();
 }
 
@@ -469,6 +483,7 @@ void TWayForm::openExisting(int tripId, const QString &title)
     const QAction *outpay = m_main ? m_main->command(QStringLiteral("OutpayBtn")) : nullptr;
     m_outpayBtn->setVisible(!m_main || (outpay && !m_main->isRemoved(outpay)));
 
+    m_typeId = 0;
     ClearGrid();
     m_from->clear();
     m_to->clear();
@@ -505,6 +520,7 @@ void TWayForm::openExisting(int tripId, const QString &title)
             m_driverPhone->setText(trip->contact);
             m_wayList->setText(trip->waybill);
             m_header.timetableId = trip->timetableId;
+            m_typeId = trip->typeId;
             LoadGrid(trip->places, trip->noPlaces);
             LoadData();
             fitColumns();
@@ -537,6 +553,7 @@ void TWayForm::AutoChange(int index)
     const std::optional<Vehicle> v = Sale::vehicleByPlate(*m_db, m_auto->itemText(index));
     if (!v)
         return;
+    m_typeId = v->typeId;
     LoadGrid(v->places, v->noPlaces);
     m_autoName->setText(v->make);
     m_driver->clear();
@@ -564,6 +581,28 @@ void TWayForm::FormActivate()
 {
     m_grid.forgetCopy();
     WayDateChange(m_wayDate->date());
+}
+
+QString TWayForm::routeName() const { return m_wayName->text(); }
+
+void TWayForm::SeatMapBtnClick()
+{
+    m_seatMap->showBeside();
+}
+
+void TWayForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The map the cashier kept open comes back with the editor.
+    if (m_seatMapWasOpen)
+        QMetaObject::invokeMethod(m_seatMap, &TSeatMapForm::showBeside, Qt::QueuedConnection);
+}
+
+void TWayForm::hideEvent(QHideEvent *e)
+{
+    m_seatMapWasOpen = m_seatMap->isVisible();
+    m_seatMap->hide();
+    QDialog::hideEvent(e);
 }
 
 bool TWayForm::event(QEvent *e)

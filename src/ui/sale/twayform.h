@@ -41,6 +41,7 @@ class TOutpayForm;
 class TWaysBrowseForm;
 class TReturnTicketDetailsForm;
 class TReturnTicketParamsForm;
+class TSeatMapForm;
 
 class TWayForm : public QDialog
 {
@@ -87,6 +88,11 @@ public:
     QMenu *gridMenu() const { return m_gridMenu; }
     TReturnTicketParamsForm *returnParamsForm() const { return m_returnParams; }
     TReturnTicketDetailsForm *returnDetailsForm() const { return m_returnDetails; }
+    TSeatMapForm *seatMapForm() const { return m_seatMap; }
+    // The vehicle type the grid is laid out for (the trip's, or the chosen vehicle's);
+    // 0 before a vehicle is chosen.
+    int vehicleTypeId() const { return m_typeId; }
+    QString routeName() const;
     // The line under the grid that tells about the cash shift at a sale: a shift opened
     // by the sale, one open longer than 24 hours, or shift bookkeeping that failed.
     QLabel *shiftNotice() const { return m_shiftNotice; }
@@ -137,8 +143,13 @@ public Q_SLOTS:
     // Run when the editor is activated: the copied row is forgotten, the weekday shown.
     void FormActivate();
 
+    // "Схема салона" (F8): the seat map beside the editor.
+    void SeatMapBtnClick();
+
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -171,6 +182,8 @@ private:
     Sale::Header m_header;
     Sale::SeatGrid m_grid;
     double m_defTicketPrice = 0;
+    int m_typeId = 0;
+    bool m_seatMapWasOpen = false; // shown again when the editor opens next
     bool m_busy = false; // a commit is running: box clicks of the reload are not actions
 
     QWidget *m_infoPanel = nullptr;
@@ -195,6 +208,7 @@ private:
     QPushButton *m_outpayBtn = nullptr;
     QPushButton *m_openTicketBtn = nullptr;
     QPushButton *m_printTicketBtn = nullptr;
+    QPushButton *m_seatMapBtn = nullptr;
     QCheckBox *m_toArchive = nullptr;
     QPushButton *m_okBtn = nullptr;
     QPushButton *m_cancelBtn = nullptr;
@@ -209,4 +223,5 @@ private:
     QPointer<ChangeWatcher> m_watcher;
     QLabel *m_liveMark = nullptr;
     QTimer *m_followLater = nullptr; // a change that came while a command ran
+    TSeatMapForm *m_seatMap = nullptr;
 };
