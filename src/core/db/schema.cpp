@@ -390,6 +390,19 @@ QString newPartFile(const QString &target, QString *error)
     return {};
 }
 
+// The schema with its first rows and, when asked, the demonstration rows.
+void writeContent(Database &db, bool demo, const std::function<void(const QString &)> &progress)
+{
+    if (progress)
+        progress(QStringLiteral("Создаются таблицы и первые строки…"));
+    create(db);
+    if (demo) {
+        if (progress)
+            progress(QStringLiteral("Записываются демонстрационные данные…"));
+        DemoData::write(db);
+    }
+}
+
 bool createFile(const QString &location, bool demo, QString *message,
                 const std::function<void(const QString &)> &progress)
 {
@@ -407,14 +420,7 @@ bool createFile(const QString &location, bool demo, QString *message,
     auto removePart = qScopeGuard([&part] { QFile::remove(part); });
     {
         auto db = Database::openForCreation(part);
-        if (progress)
-            progress(QStringLiteral("Создаются таблицы и первые строки…"));
-        create(*db);
-        if (demo) {
-            if (progress)
-                progress(QStringLiteral("Записываются демонстрационные данные…"));
-            DemoData::write(*db);
-        }
+        writeContent(*db, demo, progress);
     }
     // Refuses to replace a file that appeared meanwhile.
     QFile file(part);
@@ -445,14 +451,7 @@ bool createOnServer(const QString &location, bool demo, QString *message,
     }
     // One transaction: a creation cut off anywhere leaves the database without a table.
     Database::Transaction tx(*db);
-    if (progress)
-        progress(QStringLiteral("Создаются таблицы и первые строки…"));
-    create(*db);
-    if (demo) {
-        if (progress)
-            progress(QStringLiteral("Записываются демонстрационные данные…"));
-        DemoData::write(*db);
-    }
+    writeContent(*db, demo, progress);
     tx.commit();
     *message = QStringLiteral("База данных создана: %1").arg(db->displayLocation());
     return true;
