@@ -78,6 +78,9 @@ bool TripListModel::applyChanges(const QList<int> &tripIds, const std::vector<Tr
             row = rowOfTrip(id);
         }
         if (row >= 0 && f != fresh.end()) {
+            // A trip may be reported again without a change: leave its row untouched.
+            if (m_rows[size_t(row)] == *f)
+                continue;
             keepSortKeys(row, &m_rows[size_t(row)], &*f);
             m_rows[size_t(row)] = *f;
             Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
