@@ -181,6 +181,16 @@ public:
         return QStringLiteral(
             "SELECT count(*) AS cnt FROM sqlite_master WHERE type = 'table' AND name = :Имя");
     }
+    QString columnExistsQuery() const override
+    {
+        return QStringLiteral("SELECT count(*) AS cnt FROM pragma_table_info(:Таблица) WHERE name = :Имя");
+    }
+    // The write transaction already holds the file's lock, bounded by the busy handler.
+    QStringList addColumnStatements(const QString &table, const QString &column,
+                                    const QString &type) const override
+    {
+        return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type)};
+    }
 };
 
 } // namespace

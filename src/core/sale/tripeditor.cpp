@@ -32,7 +32,6 @@ struct StoredPlace
 {
     int id = 0;
     PlaceSnapshot snapshot;
-    bool occupied() const { return !snapshot.passenger.isEmpty() || snapshot.sold; }
 };
 
 QHash<int, StoredPlace> storedPlaces(Database &db, int tripId)
@@ -157,15 +156,13 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
             const auto it = stored.constFind(r);
             if (it != stored.constEnd()) {
                 const StoredPlace &now = *it;
-                const bool changedMeanwhile = ticketId > 0
-                                                  ? now.id != ticketId || now.snapshot != row.loaded
-                                                  : now.occupied();
-                if (changedMeanwhile) {
+                if (row.changedSinceLoad(now.id, now.snapshot)) {
                     result.refused.push_back(r);
                     continue;
                 }
                 ticketId = now.id; // an empty row left by another workstation is reused
             }
+            row.takenElsewhere = false; // the place is this row's to write
             // Marks stay until the grid is emptied; a marked row that still holds what
             // the database holds is not written again.
             if (ticketId > 0 && ticketId == ticketIdOf(row) && row.equalsStored())
@@ -278,7 +275,7 @@ std::optional<TripRecord> loadTrip(Database &db, int tripId)
 {
     Statement q(db, QStringLiteral(
                         "SELECT Рейсы.ID AS ID, Расписание_ID, ДатаВремя, СтОтправления, СтНазначения, "
-                        "НазвРейса, Рейсы.Транспорт_ID AS Транспорт_ID, ПутевойЛист, Архив, ТипТС, Мест, "
+                        "НазвРейса, Рейсы.Транспорт_ID AS Транспорт_ID, ПутевойЛист, Архив, ТС.ID AS ТС_ID, ТипТС, Мест, "
                         "БезМест, Марка, Номер, Водитель, Связь FROM Рейсы, ТС, Транспорт, Водители "
                         "WHERE Рейсы.ID = :ID AND ТС.ID = Рейсы.TC_ID AND Транспорт.ID = Рейсы.Транспорт_ID "
                         "AND Водители.ID = Рейсы.Водитель_ID"));
@@ -295,6 +292,7 @@ std::optional<TripRecord> loadTrip(Database &db, int tripId)
     t.waybill = q.text(QStringLiteral("ПутевойЛист"));
     t.vehicleId = q.integer(QStringLiteral("Транспорт_ID"));
     t.archive = q.boolean(QStringLiteral("Архив"));
+    t.typeId = q.integer(QStringLiteral("ТС_ID"));
     t.places = q.integer(QStringLiteral("Мест"));
     t.noPlaces = q.integer(QStringLiteral("БезМест"));
     t.make = q.text(QStringLiteral("Марка"));
@@ -402,16 +400,23 @@ void layoutGrid(Database &db, SeatGrid &grid, int places, int noPlaces, const QS
     grid.stops = stopsFor(programDir, route);
 }
 
-std::vector<StoredTicket> readTickets(Database &db, int tripId)
+namespace {
+
+// The trip's tickets; without a sale point too when `all` (they hold their places, but
+// loading does not show them).
+std::vector<StoredTicket> ticketsOf(Database &db, int tripId, bool all)
 {
     Statement q(db, QStringLiteral(
                         "SELECT Билеты.ID AS ID, Место, Точка, Покупатель, Телефон, N_Пасад_Билет, Стоимость, "
-                        "N_Багаж_Билет, Багаж, Предварит, Куплено, Примечание FROM Билеты, ТочкиПродаж "
-                        "WHERE Рейс_ID = :Рейс_ID AND ТочкиПродаж.ID = Билеты.Точка_ID"));
+                        "N_Багаж_Билет, Багаж, Предварит, Куплено, Примечание FROM Билеты LEFT JOIN ТочкиПродаж "
+                        "ON ТочкиПродаж.ID = Билеты.Точка_ID WHERE Рейс_ID = :Рейс_ID"));
     q.bind(QStringLiteral("Рейс_ID"), tripId).exec();
     std::vector<StoredTicket> tickets;
     while (q.next()) {
         StoredTicket t;
+        t.hasSalePoint = !q.value(2).isNull();
+        if (!t.hasSalePoint && !all)
+            continue;
         t.id = q.value(0).toInt();
         t.place = q.value(1).toInt();
         t.salePoint = q.value(2).toString();
@@ -431,9 +436,23 @@ std::vector<StoredTicket> readTickets(Database &db, int tripId)
     return tickets;
 }
 
+} // namespace
+
+std::vector<StoredTicket> readTickets(Database &db, int tripId)
+{
+    return ticketsOf(db, tripId, false);
+}
+
 void loadData(Database &db, SeatGrid &grid, int tripId)
 {
     grid.applyTickets(readTickets(db, tripId));
+}
+
+std::vector<int> followTrip(Database &db, SeatGrid &grid, int tripId, const std::vector<int> &held)
+{
+    if (tripId <= 0)
+        return {};
+    return grid.followStored(ticketsOf(db, tripId, true), held);
 }
 
 bool isPlaceSold(Database &db, int tripId, int place)
