@@ -184,6 +184,7 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                 }
                 row.text[ColBaggageNo] = eightDigits(++*baggage);
             }
+            const QVariant bought = saleDate(row.text[ColSaleDate]);
             Statement &q = ticketId > 0 ? upd : ins;
             if (ticketId > 0)
                 q.bind(QStringLiteral("ID"), ticketId);
@@ -197,7 +198,7 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                 .bind(QStringLiteral("N_Багаж_Билет"), textOrNull(row.text[ColBaggageNo]))
                 .bind(QStringLiteral("Багаж"), parsePrice(row.text[ColBaggagePrice]))
                 .bind(QStringLiteral("Предварит"), row.advance)
-                .bind(QStringLiteral("Куплено"), saleDate(row.text[ColSaleDate]))
+                .bind(QStringLiteral("Куплено"), bought)
                 .bind(QStringLiteral("Примечание"), plainText(row.text[ColStop]))
                 .exec();
             // The row now holds what the database holds, also for a caller that does not
@@ -205,8 +206,7 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
             if (ticketId <= 0 && q.next())
                 ticketId = q.value(0).toInt();
             row.text[ColId] = QString::number(ticketId);
-            row.loaded = PlaceSnapshot{true, row.text[ColPassenger], row.text[ColTicketNo],
-                                       saleDate(row.text[ColSaleDate]).isValid()};
+            row.loaded = PlaceSnapshot{true, row.text[ColPassenger], row.text[ColTicketNo], bought.isValid()};
             row.rememberStored();
         }
     }
@@ -492,15 +492,25 @@ SaveResult saveTrip(Database &db, Header &header, SeatGrid &grid)
                     [&db](Header &h, SeatGrid &g) { return writeTrip(db, h, g); });
 }
 
+namespace {
+
+// CommitRow's defaults for row r before it is written.
+void prepareRow(SeatGrid &grid, int r, double defaultPrice)
+{
+    if (r < 1 || r > grid.rowCount())
+        return;
+    if (grid.text(r, ColSalePoint).isEmpty())
+        grid.setText(r, ColSalePoint, grid.defaultSalePoint);
+    if (grid.row(r).sold && grid.text(r, ColPrice).isEmpty())
+        grid.setText(r, ColPrice, formatPrice(defaultPrice));
+    grid.mark(r);
+}
+
+} // namespace
+
 SaveResult commitRow(Database &db, Header &header, SeatGrid &grid, int r, double defaultPrice)
 {
-    if (r >= 1 && r <= grid.rowCount()) {
-        if (grid.text(r, ColSalePoint).isEmpty())
-            grid.setText(r, ColSalePoint, grid.defaultSalePoint);
-        if (grid.row(r).sold && grid.text(r, ColPrice).isEmpty())
-            grid.setText(r, ColPrice, formatPrice(defaultPrice));
-        grid.mark(r);
-    }
+    prepareRow(grid, r, defaultPrice);
     const SaveResult result = saveTrip(db, header, grid);
     afterSave(db, header, grid, result);
     return result;
@@ -520,8 +530,16 @@ SellResult sell(Database &db, Header &header, SeatGrid &grid, int r, double defa
     }
     grid.row(r).sold = true;
     grid.setText(r, ColSaleDate, today.toString(QString::fromUtf16(kDateFormat)));
-    assignTicketNumber(db, grid, r);
-    result.save = commitRow(db, header, grid, r, defaultPrice);
+    prepareRow(grid, r, defaultPrice);
+    // The number is taken inside the save's transaction: a sale is one commit, the
+    // slow part of a write on a local disk, instead of two.
+    result.save = transact(db, header, grid, [&](Header &h, SeatGrid &g) {
+        assignTicketNumber(db, g, r);
+        return writeTrip(db, h, g);
+    });
+    if (result.save.outcome == SaveResult::Incomplete)
+        assignTicketNumber(db, grid, r); // the sold row keeps its number for the next save
+    afterSave(db, header, grid, result.save);
     if (result.save.outcome == SaveResult::Refused
         || std::find(result.save.refused.begin(), result.save.refused.end(), r) != result.save.refused.end())
         result.outcome = SellResult::Taken;

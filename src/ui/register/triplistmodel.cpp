@@ -75,6 +75,9 @@ bool TripListModel::applyChanges(const QList<int> &tripIds, const std::vector<Tr
                                     [id](const TripRow &r) { return r.id == id; });
         int row = rowOfTrip(id);
         if (row >= 0 && f != fresh.end()) {
+            // A trip may be reported again without a change: leave its row untouched.
+            if (m_rows[size_t(row)] == *f)
+                continue;
             keepSortKeys(row, &m_rows[size_t(row)], &*f);
             m_rows[size_t(row)] = *f;
             Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
