@@ -48,7 +48,10 @@ EscPosRead readEscPos(const QByteArray &b)
     while (i < b.size()) {
         const uchar c = uchar(b[i]);
         if (c == '\n') {
-            r.elements.append(E{E::Text, CodePage::decode(text, "CP866"), text});
+            E e(E::Text);
+            e.text = CodePage::decode(text, "CP866");
+            e.raw = text;
+            r.elements.append(e);
             text.clear();
             ++i;
         } else if (c == 0x1b) {
@@ -56,7 +59,7 @@ EscPosRead readEscPos(const QByteArray &b)
                 break;
             const char cmd = b[i + 1];
             if (cmd == '@') {
-                r.elements.append(E{E::Init});
+                r.elements.append(E(E::Init));
                 i += 2;
                 continue;
             }
@@ -73,7 +76,7 @@ EscPosRead readEscPos(const QByteArray &b)
                 r.error = QStringLiteral("unknown ESC %1 at %2").arg(int(cmd)).arg(i);
                 return r;
             }
-            E e{k};
+            E e(k);
             e.value = v;
             r.elements.append(e);
             i += 3;
@@ -83,12 +86,12 @@ EscPosRead readEscPos(const QByteArray &b)
             if (b[i + 1] == 'V') {
                 if (!need(4))
                     break;
-                E e{E::Cut};
+                E e(E::Cut);
                 e.value = uchar(b[i + 2]);
                 r.elements.append(e);
                 i += 4;
             } else if (b[i + 1] == 'v' && need(8) && b[i + 2] == '0') {
-                E e{E::Raster};
+                E e(E::Raster);
                 e.raster.widthBytes = uchar(b[i + 4]) | (uchar(b[i + 5]) << 8);
                 e.raster.height = uchar(b[i + 6]) | (uchar(b[i + 7]) << 8);
                 const qsizetype n = qsizetype(e.raster.widthBytes) * e.raster.height;
@@ -104,7 +107,7 @@ EscPosRead readEscPos(const QByteArray &b)
         } else if (c == 0x10) {
             if (!need(3))
                 break;
-            E e{E::StatusRequest};
+            E e(E::StatusRequest);
             e.value = uchar(b[i + 2]);
             r.elements.append(e);
             i += 3;

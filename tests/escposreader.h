@@ -17,7 +17,9 @@ struct EscPosRead
 {
     struct Element
     {
-        enum Kind { Init, CodeTable, Text, Bold, Align, Feed, Raster, Cut, StatusRequest } kind;
+        enum Kind { Init, CodeTable, Text, Bold, Align, Feed, Raster, Cut, StatusRequest };
+        explicit Element(Kind k) : kind(k) {}
+        Kind kind;
         QString text;        // Text
         QByteArray raw;      // Text: the bytes as sent
         int value = 0;       // CodeTable, Bold, Align, Feed, Cut (its mode), StatusRequest (n)

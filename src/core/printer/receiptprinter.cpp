@@ -17,6 +17,10 @@ namespace ReceiptPrinter {
 
 namespace {
 
+// A printer that answers status requests does so within milliseconds; one that keeps
+// silent (many USB and network ones) must not delay every receipt by the full timeout.
+constexpr int kStatusWaitMs = 500;
+
 // One connection, whatever carries it.
 class Link
 {
@@ -56,7 +60,7 @@ public:
         QString ignored;
         if (!write(request, &ignored))
             return std::nullopt;
-        if (m_device->bytesAvailable() == 0 && !m_device->waitForReadyRead(m_timeout))
+        if (m_device->bytesAvailable() == 0 && !m_device->waitForReadyRead(kStatusWaitMs))
             return std::nullopt;
         const QByteArray answer = m_device->read(1);
         if (answer.isEmpty())
@@ -170,7 +174,7 @@ public:
         if (!write(request, &ignored))
             return std::nullopt;
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, m_timeout) <= 0)
+        if (::poll(&p, 1, kStatusWaitMs) <= 0)
             return std::nullopt;
         uchar b = 0;
         if (::read(m_fd, &b, 1) != 1)
