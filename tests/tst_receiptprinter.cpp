@@ -239,10 +239,10 @@ void TstReceiptPrinter::deviceFileRoute()
 void TstReceiptPrinter::codePageOfLettersAndSigns()
 {
     EscPos::Writer w;
-    w.line(QStringLiteral("АБЯабяЁё№ «Q»"));
-    // CP866: А 0x80, Б 0x81, Я 0x9F, а 0xA0, б 0xA1, я 0xEF, Ё 0xF0, ё 0xF1, № 0xFC;
-    // the guillemets it lacks come out as their nearest form.
-    QCOMPARE(w.bytes(), QByteArray("\x80\x81\x9f\xa0\xa1\xef\xf0\xf1\xfc <<Q>>\n"));
+    w.line(QStringLiteral("АБЯабяЁё№ «Q» — é€"));
+    // CP866: А 0x80, Б 0x81, Я 0x9F, а 0xA0, б 0xA1, я 0xEF, Ё 0xF0, ё 0xF1, № 0xFC.
+    // What it lacks becomes one character, so a laid-out line keeps its width.
+    QCOMPARE(w.bytes(), QByteArray("\x80\x81\x9f\xa0\xa1\xef\xf0\xf1\xfc \"Q\" - e?\n"));
 }
 
 QTEST_MAIN(TstReceiptPrinter)

@@ -36,27 +36,45 @@ QString decode(const QByteArray &bytes, const char *codePage)
 QByteArray encode(const QString &text, const char *codePage)
 {
     QByteArray out;
-    const QByteArray target = QByteArray(codePage) + "//TRANSLIT";
-    iconv_t cd = iconv_open(target.constData(), "UTF-8");
-    if (cd == iconv_t(-1))
+    iconv_t exact = iconv_open(codePage, "UTF-8");
+    if (exact == iconv_t(-1))
         return text.toLatin1();
-    // Character by character, so that one the page lacks costs only itself.
-    const QList<uint> chars = text.toUcs4();
-    for (uint c : chars) {
-        const char32_t one = c;
-        QByteArray utf8 = QString::fromUcs4(&one, 1).toUtf8();
+    const QByteArray approximate = QByteArray(codePage) + "//TRANSLIT";
+    iconv_t near = iconv_open(approximate.constData(), "UTF-8");
+    // One character, one byte: a receipt's columns must stay where they were laid out.
+    const auto convert = [](iconv_t cd, const QByteArray &utf8, char *result) {
+        QByteArray in = utf8;
         char buf[16];
-        char *in = utf8.data();
-        size_t inLeft = size_t(utf8.size());
+        char *i = in.data();
+        size_t inLeft = size_t(in.size());
         char *o = buf;
         size_t outLeft = sizeof buf;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1) || o == buf)
-            out += '?';
-        else
-            out.append(buf, qsizetype(o - buf));
+        if (iconv(cd, &i, &inLeft, &o, &outLeft) == size_t(-1) || o - buf != 1)
+            return false;
+        *result = buf[0];
+        return true;
+    };
+    const QList<uint> chars = text.toUcs4();
+    for (uint c : chars) {
+        const char32_t one = c;
+        const QByteArray utf8 = QString::fromUcs4(&one, 1).toUtf8();
+        char b = '?';
+        if (convert(exact, utf8, &b)) {
+        } else if (c == U'«' || c == U'»' || c == U'„' || c == U'“' || c == U'”') {
+            b = '"';
+        } else if (c == U'‘' || c == U'’') {
+            b = '\'';
+        } else if (c == U'–' || c == U'—') {
+            b = '-';
+        } else if (near == iconv_t(-1) || !convert(near, utf8, &b)) {
+            b = '?';
+        }
+        out += b;
     }
-    iconv_close(cd);
+    iconv_close(exact);
+    if (near != iconv_t(-1))
+        iconv_close(near);
     return out;
 }
 

@@ -9,8 +9,9 @@ namespace CodePage {
 
 // Bytes of that code page as text; a byte the page leaves undefined becomes U+FFFD.
 QString decode(const QByteArray &bytes, const char *codePage);
-// Text in that code page; a character it lacks is written as its nearest form (« as <<)
-// or, when there is none, as "?".
+// Text in that code page, one byte per character so that laid-out columns stay in place;
+// a character it lacks becomes its nearest single character (« and » as ", — as -, é as
+// e) or, when there is none, "?".
 QByteArray encode(const QString &text, const char *codePage);
 
 } // namespace CodePage

@@ -9,6 +9,7 @@
 // stable hooks for those windows.
 
 #include "sale/seatgrid.h"
+#include "fiscal/ticketreceipts.h"
 #include "sale/tripeditor.h"
 
 #include <QDialog>
@@ -126,6 +127,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The receipt's view of row r's ticket (number, stations, vehicle, price).
+    Fiscal::SoldTicket soldTicket(int r) const;
     void buildHeader();
     void buildGrid();
     void buildButtons();
