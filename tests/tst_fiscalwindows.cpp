@@ -15,6 +15,7 @@
 #include "sale/treturnticketparamsform.h"
 #include "sale/twayform.h"
 #include "testdatabase.h"
+#include "whenmodal.h"
 #include "widgets/moneyedit.h"
 
 #include <QApplication>
@@ -24,29 +25,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace Fiscal;
 using namespace Sale;
 
 namespace {
-
-void whenModal(const char *className, std::function<void(QWidget *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, className, act] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->inherits(className)) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-            if (w->isVisible())
-                w->close();
-        }
-    });
-    timer->start();
-}
 
 void click(QWidget *form, const char *name)
 {
@@ -176,6 +159,7 @@ void TstFiscalWindows::printContinueAndCancelOnTheReceiptPrinter()
         press("ContinueBtn");
         m_prompt.answers << true;
         press("ZeroBtn");
+        w->close();
     });
     e.way.GoPrint();
     QCOMPARE(printed.size(), 4);
@@ -244,7 +228,10 @@ void TstFiscalWindows::printRouteToPdfCarriesTheReceipt()
         p.setOutputFileName(pdf);
         return true;
     });
-    whenModal("TPrintTicketForm", [&](QWidget *w) { click(w, "PrintBtn"); });
+    whenModal("TPrintTicketForm", [&](QWidget *w) {
+        click(w, "PrintBtn");
+        w->close();
+    });
     e.way.GoPrint();
     const Document sale = e.reg->journal().last();
     QCOMPARE(sale.kind, Document::Sale);

@@ -14,6 +14,7 @@
 #include "sale/treturnticketparamsform.h"
 #include "sale/twayform.h"
 #include "testdatabase.h"
+#include "whenmodal.h"
 #include "widgets/moneyedit.h"
 
 #include <QApplication>
@@ -54,22 +55,6 @@ public:
 };
 
 AnsweringPrompt prompt;
-
-// Acts on the next modal window of that class as soon as it is shown.
-void whenModal(const char *className, std::function<void(QWidget *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, className, act] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->inherits(className)) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
 
 int count(Database &db, const QString &sql, int id = 0)
 {

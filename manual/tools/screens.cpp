@@ -310,6 +310,19 @@ int main(int argc, char *argv[])
                      return true;
                  });
     shootCommand(main, QStringLiteral("DayReportBtn"), {QStringLiteral("dayreport.png")});
+    // A shift opened with cash in the drawer, its X report, and the closing window.
+    shootCommand(main, QStringLiteral("OpenShiftBtn"), {QStringLiteral("openshift.png")},
+                 [](QWidget *w, int) {
+                     auto *cash = w->findChild<QDoubleSpinBox *>(QStringLiteral("OpeningCash"));
+                     auto *ok = w->findChild<QPushButton *>(QStringLiteral("OKBtn"));
+                     if (!cash || !ok)
+                         return false;
+                     cash->setValue(3000);
+                     ok->click();
+                     return true;
+                 });
+    shootCommand(main, QStringLiteral("XReportBtn"), {QStringLiteral("xreport.png")});
+    shootCommand(main, QStringLiteral("CloseShiftBtn"), {QStringLiteral("closeshift.png")});
     shootCommand(main, QStringLiteral("TimeTableManagerBtn"), {QStringLiteral("timetable.png")});
     shootCommand(main, QStringLiteral("WorkerManagerBtn"), {QStringLiteral("workers.png")});
     shootCommand(main, QStringLiteral("TCManagerBtn"), {QStringLiteral("vehicletypes.png")});

@@ -25,6 +25,7 @@ struct Table
     const char16_t *name;
     std::initializer_list<Column> columns;
     std::initializer_list<const char16_t *> indexes; // columns that lists, joins and reports use
+    std::initializer_list<const char16_t *> statements = {}; // further rules, run after the indexes
 };
 
 using K = Column::Kind;
@@ -151,6 +152,44 @@ const std::initializer_list<Table> &tables()
     return all;
 }
 
+// Tables added while databases were already in use. A new database gets them with the
+// rest; an existing one gets each that it lacks when it is opened (addMissingTables).
+const std::initializer_list<Table> &laterTables()
+{
+    static const std::initializer_list<Table> all = {
+        // Cash shifts of the sale points. Закрыта stays Null while the shift is open.
+        {u"Смены",
+         {{u"ID", K::Id},
+          {u"Точка_ID", K::Integer},
+          {u"Кассир_ID", K::Integer},
+          {u"Открыта", K::DateTime},
+          {u"НаличныеНаНачало", K::Number},
+          {u"Автооткрытие", K::Boolean, "FALSE"},
+          {u"Закрыта", K::DateTime},
+          {u"Закрыл_ID", K::Integer},
+          // The fees the Z report counted with, so that it prints again the same.
+          {u"СборПредварит", K::Number},
+          {u"СтрахСбор", K::Number}},
+         {u"Точка_ID", u"Открыта"},
+         // One open shift per sale point, whatever two workstations do at once.
+         {u"CREATE UNIQUE INDEX Смены_открытая ON Смены (Точка_ID) WHERE Закрыта IS NULL"}},
+        // What each closed shift took, day by day: the day's takings at the sale point
+        // less what the shifts closed before it had taken that day.
+        {u"ИтогиСмен",
+         {{u"ID", K::Id},
+          {u"Смена_ID", K::Integer},
+          {u"День", K::DateTime},
+          {u"Продано", K::Integer},
+          {u"Стоимость", K::Number},
+          {u"Багаж", K::Number},
+          {u"Предварит", K::Integer},
+          {u"Возвращено", K::Integer},
+          {u"СуммаВозврата", K::Number}},
+         {u"Смена_ID", u"День"}},
+    };
+    return all;
+}
+
 QString columnSql(const Dialect &d, const Column &c)
 {
     const QString name = QString::fromUtf16(c.name);
@@ -193,6 +232,22 @@ void insertConstant(Database &db, const QString &key, const QString &value)
     q.bind(QStringLiteral("Константа"), key).bind(QStringLiteral("Значение"), value).exec();
 }
 
+void createTable(Database &db, const Table &t)
+{
+    const Dialect &d = db.dialect();
+    const QString table = QString::fromUtf16(t.name);
+    QStringList cols;
+    for (const Column &c : t.columns)
+        cols << columnSql(d, c);
+    db.execRaw(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QStringLiteral(", "))));
+    for (const char16_t *ic : t.indexes) {
+        const QString col = QString::fromUtf16(ic);
+        db.execRaw(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(table, col));
+    }
+    for (const char16_t *statement : t.statements)
+        db.execRaw(QString::fromUtf16(statement));
+}
+
 } // namespace
 
 namespace Schema {
@@ -201,17 +256,10 @@ void create(Database &db)
 {
     const Dialect &d = db.dialect();
     Database::Transaction tx(db);
-    for (const Table &t : tables()) {
-        const QString table = QString::fromUtf16(t.name);
-        QStringList cols;
-        for (const Column &c : t.columns)
-            cols << columnSql(d, c);
-        db.execRaw(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QStringLiteral(", "))));
-        for (const char16_t *ic : t.indexes) {
-            const QString col = QString::fromUtf16(ic);
-            db.execRaw(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(table, col));
-        }
-    }
+    for (const Table &t : tables())
+        createTable(db, t);
+    for (const Table &t : laterTables())
+        createTable(db, t);
     db.execRaw(QStringLiteral("CREATE UNIQUE INDEX Константы_ключ ON Константы (Константа)"));
     db.execRaw(
         QStringLiteral("CREATE UNIQUE INDEX Полномочия_ключ ON Полномочия (Status_ID, Поле)"));
@@ -235,6 +283,36 @@ void create(Database &db)
         .bind(QStringLiteral("Пароль"), Password::hash(QStringLiteral("wepso")))
         .exec();
     tx.commit();
+}
+
+bool addMissingTables(Database &db)
+{
+    const auto missing = [&db] {
+        for (const Table &t : laterTables()) {
+            if (!db.tableExists(QString::fromUtf16(t.name)))
+                return true;
+        }
+        return false;
+    };
+    if (!missing())
+        return false;
+    try {
+        db.runTransaction([&] {
+            for (const Table &t : laterTables()) {
+                if (!db.tableExists(QString::fromUtf16(t.name)))
+                    createTable(db, t);
+            }
+        });
+    } catch (const DbError &) {
+        // Workstations opening the database at the same moment: SQLite lets one writer
+        // in at a time, so the second finds the tables made; on PostgreSQL the second
+        // one's CREATE waits for the first to commit and then fails. Either way the
+        // tables are there now, all of them, since each try makes them in one
+        // transaction. Anything else is a real failure.
+        if (missing())
+            throw;
+    }
+    return true;
 }
 
 bool isRovanexDatabase(Database &db)

@@ -1,7 +1,8 @@
 #pragma once
 // Creates a new database: the fifteen tables with their defaults and indexes, the
-// count triggers, the four named constants, status 1 and the user "admin". The
-// running program never creates tables; only the --create-database command does.
+// count triggers, the four named constants, status 1 and the user "admin". Apart from
+// --create-database, only the tables added since databases were in use are ever made,
+// when a database that lacks them is opened.
 
 #include <QString>
 
@@ -11,6 +12,11 @@ namespace Schema {
 
 // Writes the schema and first rows into an empty database. Throws DbError.
 void create(Database &db);
+
+// Makes the tables added since databases were in use (the cash shifts) where they are
+// missing, safely when several workstations open the database at once. True when it
+// had something to make. Throws DbError (a read-only file, no right to create tables).
+bool addMissingTables(Database &db);
 
 // The marker table that tells a database of this system from any other.
 bool isRovanexDatabase(Database &db);

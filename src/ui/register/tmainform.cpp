@@ -26,6 +26,8 @@
 #include "sale/toutpayform.h"
 #include "sale/tprintticketform.h"
 #include "sale/tserviceticketform.h"
+#include "shifts/topenshiftform.h"
+#include "shifts/tshiftreportform.h"
 #include "triplistmodel.h"
 #include "triplistview.h"
 
@@ -98,6 +100,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     createStatusBar();
     m_find = new TFindDialog(this);
     connect(m_find, &TFindDialog::findNext, this, &TMainForm::FindDialogFind);
+    m_openShift = new TOpenShiftForm(this);
+    m_shiftReport = new TShiftReportForm(this);
+    m_shiftReport->setFees([this] {
+        return Shifts::FeeTexts{m_before->text(), m_assurance->text()};
+    });
+    // The workstation's register as config.ini names it (none by default).
+    setFiscalRegister(Fiscal::Station::instance().reg());
     showFilterState(false, 0);
 
     // 990 by 688 of client area: menu bar, toolbar, list and status bar together.
@@ -109,6 +118,8 @@ TMainForm::~TMainForm() = default;
 void TMainForm::setDatabase(Database *db)
 {
     m_db = db;
+    m_openShift->setDatabase(db);
+    m_shiftReport->setDatabase(db);
     delete m_watcher;
     m_watcher = nullptr;
 }
@@ -160,8 +171,10 @@ void TMainForm::createCommands()
     addCommand(QStringLiteral("ExpensesManagerBtn"), QStringLiteral("Виды расходов"));
 
     // Управление.
-    addCommand(QStringLiteral("OpenShiftBtn"), QStringLiteral("Открыть смену..."));
-    addCommand(QStringLiteral("CloseShiftBtn"), QStringLiteral("Закрыть смену..."));
+    connect(addCommand(QStringLiteral("OpenShiftBtn"), QStringLiteral("Открыть смену...")),
+            &QAction::triggered, this, &TMainForm::OpenShiftBtnClick);
+    connect(addCommand(QStringLiteral("CloseShiftBtn"), QStringLiteral("Закрыть смену...")),
+            &QAction::triggered, this, &TMainForm::CloseShiftBtnClick);
     connect(addCommand(QStringLiteral("UserManagerBtn"), QStringLiteral("Пользователи")),
             &QAction::triggered, this, &TMainForm::UserManagerBtnClick);
     connect(addCommand(QStringLiteral("StatusManagerBtn"), QStringLiteral("Статусы полномочий")),
@@ -175,7 +188,8 @@ void TMainForm::createCommands()
     connect(addCommand(QStringLiteral("ServiceTicketBtn"),
                        QStringLiteral("Печать произвольного билета")),
             &QAction::triggered, this, &TMainForm::ServiceTicketBtnClick);
-    addCommand(QStringLiteral("XReportBtn"), QStringLiteral("Печать Х-отчета (без гашения)"));
+    connect(addCommand(QStringLiteral("XReportBtn"), QStringLiteral("Печать Х-отчета (без гашения)")),
+            &QAction::triggered, this, &TMainForm::XReportBtnClick);
     QAction *filter = addCommand(QStringLiteral("FilterBtn"), QStringLiteral("Фильтр..."));
     filter->setIcon(CommandIcons::filterIcon());
     connect(filter, &QAction::triggered, this, &TMainForm::FilterBtnClick);
@@ -867,6 +881,40 @@ void TMainForm::DayReportBtnClick()
 {
     if (m_dayReport)
         m_dayReport->exec();
+}
+
+void TMainForm::setFiscalRegister(Fiscal::Register *reg)
+{
+    m_fiscal = reg;
+    m_openShift->setFiscalRegister(reg);
+    m_shiftReport->setFiscalRegister(reg);
+}
+
+void TMainForm::OpenShiftBtnClick()
+{
+    if (!m_db)
+        return;
+    // Receipts still waiting go to the register before its shift changes.
+    settleReceipts();
+    m_openShift->prepare(m_user.id, m_user.name);
+    m_openShift->exec();
+}
+
+void TMainForm::XReportBtnClick()
+{
+    if (!m_db)
+        return;
+    m_shiftReport->prepare(Shifts::Report::X, m_user.id, m_user.name);
+    m_shiftReport->exec();
+}
+
+void TMainForm::CloseShiftBtnClick()
+{
+    if (!m_db)
+        return;
+    settleReceipts();
+    m_shiftReport->prepare(Shifts::Report::Z, m_user.id, m_user.name);
+    m_shiftReport->exec();
 }
 
 void TMainForm::setServiceTicketForm(TServiceTicketForm *service)

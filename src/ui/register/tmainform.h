@@ -24,6 +24,8 @@ class TWayForm;
 class TOutpayForm;
 class TPrintTicketForm;
 class TServiceTicketForm;
+class TOpenShiftForm;
+class TShiftReportForm;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -31,6 +33,9 @@ class QMenu;
 class QToolBar;
 class TripListModel;
 class TripListView;
+namespace Fiscal {
+class Register;
+}
 
 class TMainForm : public QMainWindow
 {
@@ -71,6 +76,14 @@ public:
     // билета"); not owned.
     void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
     void setServiceTicketForm(TServiceTicketForm *service);
+    // The cash shift windows ("Открыть смену...", "Печать Х-отчета (без гашения)",
+    // "Закрыть смену..."), made with this window.
+    TOpenShiftForm *openShiftForm() const { return m_openShift; }
+    TShiftReportForm *shiftReportForm() const { return m_shiftReport; }
+    // The workstation's fiscal register, or null when it has none; not owned. The shift
+    // commands open and close its shift and print X and Z reports on it.
+    void setFiscalRegister(Fiscal::Register *reg);
+    Fiscal::Register *fiscalRegister() const { return m_fiscal; }
     // The ticket preview, made when this window is first shown; owned by this window.
     TPrintTicketForm *printTicketForm() const { return m_printTicket; }
 
@@ -164,6 +177,9 @@ private:
     void ReportToExcelBtnClick();
     void VedomBtnClick();
     void DayReportBtnClick();
+    void OpenShiftBtnClick();
+    void CloseShiftBtnClick();
+    void XReportBtnClick();
     void saveFee(QLineEdit *field, const QString &key, const QString &text,
                  const QString &notSaved);
     void WayGridDblClick(const QModelIndex &index);
@@ -182,6 +198,9 @@ private:
     TOutpayForm *m_outpay = nullptr;
     TServiceTicketForm *m_serviceTicket = nullptr;
     TPrintTicketForm *m_printTicket = nullptr;
+    TOpenShiftForm *m_openShift = nullptr;
+    TShiftReportForm *m_shiftReport = nullptr;
+    Fiscal::Register *m_fiscal = nullptr;
     SignedInUser m_user;
     QList<QAction *> m_commands;
     QHash<QString, QAction *> m_byName;

@@ -1,12 +1,15 @@
 #include "twayform.h"
 
+#include "app/errormessage.h"
 #include "app/prompt.h"
 #include "common/money.h"
+#include "db/dberror.h"
 #include "fiscal/ticketreceipts.h"
 #include "register/tmainform.h"
 #include "sale/documents.h"
 #include "sale/tickettext.h"
 #include "sale/waysbrowse.h"
+#include "shifts/shifts.h"
 #include "seatgriddelegate.h"
 #include "seatgridmodel.h"
 #include "treturnticketdetailsform.h"
@@ -280,6 +283,12 @@ void TWayForm::buildButtons()
     row->addSpacing(16);
     row->addWidget(m_okBtn);
     row->addWidget(m_cancelBtn);
+    m_shiftNotice = new QLabel(this);
+    m_shiftNotice->setObjectName(QStringLiteral("ShiftNotice"));
+    m_shiftNotice->setTextFormat(Qt::PlainText);
+    m_shiftNotice->setWordWrap(true);
+    m_shiftNotice->hide();
+    qobject_cast<QVBoxLayout *>(layout())->addWidget(m_shiftNotice);
     qobject_cast<QVBoxLayout *>(layout())->addLayout(row);
 
     connect(m_cltInfoBtn, &QPushButton::clicked, this, &TWayForm::CLTInfoBtnClick);
@@ -342,6 +351,7 @@ void TWayForm::openNew()
     setWindowTitle(QStringLiteral("Создание рейса"));
     m_okBtn->setText(QStringLiteral("Создать"));
     m_header = Header{};
+    showShiftNotice(QString(), false);
     if (m_main)
         m_header.authorId = m_main->signedInUser().id;
     m_defTicketPrice = 0;
@@ -382,6 +392,7 @@ void TWayForm::openExisting(int tripId, const QString &title)
     setWindowTitle(title.isEmpty() ? QStringLiteral("Редактирование рейса") : title);
     m_okBtn->setText(QStringLiteral("Сохранить"));
     m_header = Header{};
+    showShiftNotice(QString(), false);
     m_header.create = false;
     if (m_main)
         m_header.authorId = m_main->signedInUser().id;
@@ -664,6 +675,7 @@ void TWayForm::sellRow(int r)
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
     readHeader();
+    const QString shiftWarning = checkShift(r);
     const SellResult result =
         Sale::sell(*m_db, m_header, m_grid, r, m_defTicketPrice, QDate::currentDate());
     refreshGrid();
@@ -671,6 +683,51 @@ void TWayForm::sellRow(int r)
         Prompt::instance().warning(this, text(kPlaceTakenCaption), text(kPlaceTaken));
     else
         showSaveOutcome(result.save);
+    if (!shiftWarning.isEmpty() && result.outcome == SellResult::Sold)
+        Prompt::instance().warning(this, QStringLiteral("Смена"), shiftWarning);
+}
+
+// The cash shift of the row's sale point before its sale: opened here when there is
+// none, as a fiscal register opens one with its first receipt. Whatever happens to the
+// bookkeeping, the sale goes on; the cashier is told. Returns a warning for a box.
+QString TWayForm::checkShift(int r)
+{
+    QString point = m_grid.text(r, ColSalePoint);
+    if (point.isEmpty())
+        point = m_grid.defaultSalePoint;
+    showShiftNotice(QString(), false);
+    if (point.isEmpty())
+        return QString();
+    try {
+        const Shifts::SaleCheck check = Shifts::beforeSale(
+            *m_db, point, m_main ? m_main->signedInUser().id : 0, QDateTime::currentDateTime());
+        if (check.overdue) {
+            showShiftNotice(check.warning, true);
+            return check.warning;
+        }
+        if (check.opened)
+            showShiftNotice(check.notice, false);
+        return QString();
+    } catch (const std::exception &e) {
+        const QString reason = dynamic_cast<const DbError *>(&e)
+                                   ? errorMessage(static_cast<const DbError &>(e))
+                                   : QString::fromStdString(e.what());
+        const QString said = QStringLiteral("Продажа выполняется, но смену точки продаж «%1» "
+                                            "проверить или открыть не удалось. Проверьте смену "
+                                            "командой «Печать Х-отчета» или откройте ее "
+                                            "командой «Открыть смену...».\n%2")
+                                 .arg(point, reason);
+        showShiftNotice(said, true);
+        return said;
+    }
+}
+
+void TWayForm::showShiftNotice(const QString &text, bool alarming)
+{
+    m_shiftNotice->setText(text);
+    m_shiftNotice->setStyleSheet(alarming ? QStringLiteral("color: rgb(215, 0, 0);")
+                                          : QStringLiteral("color: rgb(0, 110, 40);"));
+    m_shiftNotice->setVisible(!text.isEmpty());
 }
 
 void TWayForm::startReturn(int r)

@@ -75,6 +75,9 @@ public:
     QMenu *gridMenu() const { return m_gridMenu; }
     TReturnTicketParamsForm *returnParamsForm() const { return m_returnParams; }
     TReturnTicketDetailsForm *returnDetailsForm() const { return m_returnDetails; }
+    // The line under the grid that tells about the cash shift at a sale: a shift opened
+    // by the sale, one open longer than 24 hours, or shift bookkeeping that failed.
+    QLabel *shiftNotice() const { return m_shiftNotice; }
 
     // The current grid row (1-based; 0 when none) and its ticket ID (0 when none).
     int currentRow() const;
@@ -146,6 +149,8 @@ private:
     void GridCellEdited(int r, int column);
     void GridCheckBoxClick(int r, int column, bool checked);
     void sellRow(int r);
+    QString checkShift(int r);
+    void showShiftNotice(const QString &text, bool alarming);
     void startReturn(int r);
 
     Database *m_db = nullptr;
@@ -180,6 +185,7 @@ private:
     QCheckBox *m_toArchive = nullptr;
     QPushButton *m_okBtn = nullptr;
     QPushButton *m_cancelBtn = nullptr;
+    QLabel *m_shiftNotice = nullptr;
     QDateEdit *m_buyDate = nullptr; // the main window's "Дата покупки:" field
     TReturnTicketParamsForm *m_returnParams = nullptr;
     TReturnTicketDetailsForm *m_returnDetails = nullptr;
