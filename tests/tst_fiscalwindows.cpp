@@ -184,6 +184,8 @@ void TstFiscalWindows::printContinueAndCancelOnTheReceiptPrinter()
     QVERIFY(first.contains(QStringLiteral("КАССОВЫЙ ЧЕК              ПРИХОД")));
     QCOMPARE(qrOf(printed[0], dir), sale.qrText());
     QCOMPARE(printed[0].count(EscPosRead::Element::Cut), 1);
+    if (const QString keep = qEnvironmentVariable("ROVANEX_RECEIPT_PNG_DIR"); !keep.isEmpty())
+        renderReceipt(printed[0], ps.paper.dots()).save(keep + QStringLiteral("/ticket-escpos.png"));
     // The book keeps the receipt with the carrier's attributes.
     const auto entry = Station::instance().desk().entries().first();
     QVERIFY(entry.receipt.items.first().agent);

@@ -7,6 +7,10 @@
 #include "printer/slips.h"
 
 #include <QFile>
+
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +61,7 @@ private Q_SLOTS:
     void statusDecidesWhetherToPrint();
     void unreachablePrinterSaysSo();
     void deviceFileRoute();
+    void serialPortRoute();
     void codePageOfLettersAndSigns();
 };
 
@@ -234,6 +239,37 @@ void TstReceiptPrinter::deviceFileRoute()
     QCOMPARE(read.lines(), QStringList{QStringLiteral("X-ОТЧЁТ")});
     s.connection = dir.filePath(QStringLiteral("missing/lp0"));
     QVERIFY(!ReceiptPrinter::print(s, sent).ok);
+}
+
+void TstReceiptPrinter::serialPortRoute()
+{
+    // A pseudo-terminal stands in for the printer's serial port; its other end reads.
+    int master = -1, slave = -1;
+    char name[256] = {};
+    QVERIFY(::openpty(&master, &slave, name, nullptr, nullptr) == 0);
+    ::close(slave);
+    ReceiptPrinter::Settings s;
+    s.connection = QStringLiteral("serial:") + QString::fromLocal8Bit(name);
+    s.baud = 9600;
+    s.timeoutMs = 1000;
+    const QByteArray sent = Slips::report(s.paper, s.codeTable, {QStringLiteral("Z-ОТЧЁТ")});
+    const ReceiptPrinter::Outcome o = ReceiptPrinter::print(s, sent);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QVERIFY(!o.status.answered);
+    QByteArray got;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0)
+            break;
+        char buf[4096];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        got.append(buf, n);
+    }
+    ::close(master);
+    QVERIFY(got.contains(sent));
+    QCOMPARE(readEscPos(got).lines(), QStringList{QStringLiteral("Z-ОТЧЁТ")});
 }
 
 void TstReceiptPrinter::codePageOfLettersAndSigns()

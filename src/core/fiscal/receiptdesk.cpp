@@ -245,26 +245,35 @@ bool ReceiptDesk::resolveAll(QString *message)
     return all;
 }
 
-ReceiptDesk::Outcome ReceiptDesk::issue(const QString &key, const Receipt &receipt,
-                                        const QStringList &text)
+bool ReceiptDesk::ready(Outcome &out)
 {
-    Outcome out;
     if (!m_bookError.isEmpty()) {
         out.message = m_bookError;
-        return out;
+        return false;
     }
     if (!m_reg) {
         out.message = kNoRegister;
-        return out;
+        return false;
     }
     QString message;
     if (!resolveAll(&message)) {
         out.kind = Outcome::Unknown;
         out.message = message;
+        return false;
+    }
+    return true;
+}
+
+ReceiptDesk::Outcome ReceiptDesk::issue(const QString &key, const Receipt &receipt,
+                                        const QStringList &text)
+{
+    Outcome out;
+    if (!ready(out)) {
         if (const int i = indexOf(key); i >= 0)
             out.entry = m_entries[i];
         return out;
     }
+    QString message;
     int i = indexOf(key);
     if (i >= 0 && m_entries[i].state == BookEntry::Issued) {
         out.kind = Outcome::AlreadyIssued;
@@ -371,20 +380,9 @@ ReceiptDesk::Settled ReceiptDesk::settle()
 ReceiptDesk::Outcome ReceiptDesk::cancel(const QString &key, const QString &cashier)
 {
     Outcome out;
-    if (!m_bookError.isEmpty()) {
-        out.message = m_bookError;
+    if (!ready(out))
         return out;
-    }
-    if (!m_reg) {
-        out.message = kNoRegister;
-        return out;
-    }
     QString message;
-    if (!resolveAll(&message)) {
-        out.kind = Outcome::Unknown;
-        out.message = message;
-        return out;
-    }
     if (m_reg->status().receiptOpen) {
         const Result c = m_reg->cancel();
         if (!c.ok()) {

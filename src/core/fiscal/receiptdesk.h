@@ -96,6 +96,8 @@ private:
     int indexOf(const QString &key) const;
     bool resolve(BookEntry &e, QString *message);
     bool resolveAll(QString *message);
+    // A book, a register and no receipt of unknown outcome left; else says why in out.
+    bool ready(Outcome &out);
     bool save(QString *error);
     void load();
 
