@@ -3,6 +3,8 @@
 //       one sale point (the grid filled and sized, the two lines written);
 //   (2) the summary of 1,000 selected trips, built and written as .xlsx;
 //   (3) the boarding list of a 60-seat trip, built and written as .xlsx;
+//   (4) the X report of a cash shift that took that day's sales, counted as the shift
+//       report counts them (and checked against it), and the shift check every sale makes;
 // and, for comparison, the control list and the trip statement of that trip.
 //
 // It needs a register made by rovanex_bench (--keep PATH, or --postgres URI) and adds
@@ -18,6 +20,8 @@
 #include "reports/tdayreportformbtn.h"
 #include "reports/tripreports.h"
 #include "reports/xlsxfile.h"
+#include "reports/shiftreport.h"
+#include "shifts/shifts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -219,8 +223,14 @@ int main(int argc, char *argv[])
         form.show();
         form.DaySellPlace->setCurrentText(kPoint);
 
+        // A cash shift at the measured point over the measured day (opened once).
+        const QDateTime evening(kShiftDay, QTime(22, 0));
+        const Shifts::FeeTexts fees{main.beforeField()->text(), main.assuranceField()->text()};
+        const Shifts::Shift cashShift =
+            Shifts::open(*db, kPoint, 1, Money(), QDateTime(kShiftDay, QTime(6, 0))).shift;
+
         QTemporaryDir tmp;
-        std::vector<double> shift, summary, board, control, statement;
+        std::vector<double> shift, summary, board, control, statement, xReport, saleCheck;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer t;
             form.DayDate->setDate(kShiftDay.addDays(-1000)); // an empty day in between
@@ -231,6 +241,20 @@ int main(int argc, char *argv[])
                 throw DbError(QStringLiteral("the shift report lists %1 rows")
                                   .arg(form.model()->rowCount()));
 
+            {
+                QElapsedTimer w;
+                w.start();
+                const Shifts::Totals x = Shifts::totals(*db, cashShift, fees, evening);
+                xReport.push_back(double(w.nsecsElapsed()) / 1e6);
+                const ShiftReport::Result day = ShiftReport::build(*db, kShiftDay, kPoint, fees.presale);
+                if (x.sales() != Money::fromDouble(day.salesTotal))
+                    throw DbError(QStringLiteral("the X report's sales %1 differ from the shift "
+                                                 "report's %2")
+                                      .arg(x.sales().toString(), Money::fromDouble(day.salesTotal).toString()));
+                w.start();
+                Shifts::beforeSale(*db, kPoint, 1, evening);
+                saleCheck.push_back(double(w.nsecsElapsed()) / 1e6);
+            }
             auto timed = [&](std::vector<double> &into, const QString &name, auto make) {
                 QElapsedTimer w;
                 w.start();
@@ -267,6 +291,9 @@ int main(int argc, char *argv[])
         say(QStringLiteral("      control list, 60 seats, to .xlsx:     %1").arg(ms(median(control))));
         say(QStringLiteral("      trip statement, 64 places, to .xlsx:  %1")
                 .arg(ms(median(statement))));
+        say(QStringLiteral("  (4) X report of that day's shift:         %1   (equal to the shift report)")
+                .arg(ms(median(xReport))));
+        say(QStringLiteral("      shift check before a sale:            %1").arg(ms(median(saleCheck))));
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
         return 1;

@@ -250,6 +250,33 @@ private Q_SLOTS:
         QCOMPARE(e.printed, 0);
         QVERIFY(reg.status().shiftOpen);
 
+        // A pre-sale fee made a text that is not a number while the window was open (the
+        // demo sold a ticket in advance today): nothing is closed, neither on the register
+        // nor in the database.
+        prompt.answers = {true};
+        whenModal("TShiftReportForm", [&e](QWidget *w) {
+            e.main.beforeField()->setText(QStringLiteral("пятьдесят"));
+            click(w, "PrintBtn");
+            click(w, "CancelBtn");
+        });
+        e.main.command(QStringLiteral("CloseShiftBtn"))->trigger();
+        QCOMPARE(prompt.messages.last().kind, QStringLiteral("error"));
+        QVERIFY(prompt.messages.last().text.startsWith(QStringLiteral("Смена не закрыта.")));
+        QVERIFY(reg.status().shiftOpen);
+        QCOMPARE(scalar(e.t.db(), QStringLiteral("SELECT count(*) FROM Смены WHERE Закрыта IS NULL")).toInt(), 1);
+        // Shown with that fee, the window says why it has no totals and offers nothing.
+        bool printable = true;
+        QString shown;
+        whenModal("TShiftReportForm", [&](QWidget *w) {
+            printable = child<QPushButton>(w, "PrintBtn")->isEnabled();
+            shown = child<QPlainTextEdit>(w, "Report")->toPlainText();
+            click(w, "CancelBtn");
+        });
+        e.main.command(QStringLiteral("CloseShiftBtn"))->trigger();
+        QVERIFY(!printable);
+        QVERIFY(shown.contains(QStringLiteral("«пятьдесят» — не число")));
+        e.main.beforeField()->setText(QStringLiteral("50,00"));
+
         // A register that cannot be reached: the cashier is asked; "Нет" closes nothing.
         prompt.messages.clear();
         prompt.answers = {true, false}; // close the shift? yes; without the register? no

@@ -13,6 +13,8 @@
 #include "auth/tloginform.h"
 #include "db/schema.h"
 #include "register/tmainform.h"
+#include "sale/tseatmapform.h"
+#include "sale/twayform.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -292,7 +294,17 @@ int main(int argc, char *argv[])
     shootMenu(main, QStringLiteral("AdminMenu"), QStringLiteral("menu-admin.png"));
     shootMenu(main, QStringLiteral("ReportsMenu"), QStringLiteral("menu-reports.png"));
 
-    shootCommand(main, QStringLiteral("EditBtn"), {QStringLiteral("trip.png")});
+    // The trip editor, then its seat map beside it.
+    shootCommand(main, QStringLiteral("EditBtn"), {QStringLiteral("trip.png")}, [](QWidget *w, int index) {
+        auto *way = qobject_cast<TWayForm *>(w);
+        if (!way || index != 0)
+            return false;
+        way->SeatMapBtnClick();
+        settle();
+        shoot(way->seatMapForm(), QStringLiteral("seatmap.png"));
+        way->seatMapForm()->close();
+        return false;
+    });
     shootCommand(main, QStringLiteral("OutpayBtn"), {QStringLiteral("outpay.png")});
     shootCommand(main, QStringLiteral("FilterBtn"), {QStringLiteral("filter.png")});
     // The service ticket with an amount, then its preview.

@@ -260,6 +260,14 @@ bool Database::tableExists(const QString &name)
     return q.next() && q.integer(QStringLiteral("cnt")) > 0;
 }
 
+bool Database::columnExists(const QString &table, const QString &column)
+{
+    Statement q(*this, m_dialect->columnExistsQuery());
+    q.bind(QStringLiteral("Таблица"), table).bind(QStringLiteral("Имя"), column);
+    q.exec();
+    return q.next() && q.integer(QStringLiteral("cnt")) > 0;
+}
+
 namespace {
 
 QString savepointName(int depth) { return QStringLiteral("rovanex_%1").arg(depth); }

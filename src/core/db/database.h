@@ -45,6 +45,7 @@ public:
     // Runs a statement without parameters (schema, transaction control). Throws DbError.
     void execRaw(const QString &sql);
     bool tableExists(const QString &name);
+    bool columnExists(const QString &table, const QString &column);
 
     // The error for a failed Qt SQL call: the engine's text and its kind. A server
     // connection found broken is marked lost, so the next command opens it again.

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QStringList>
 
 namespace {
 
@@ -82,6 +83,29 @@ void write(Database &db)
     const int ikarus = w.insert(typeSql, {{QStringLiteral("ТипТС"), QStringLiteral("Икарус-256")}, {QStringLiteral("Мест"), 45}, {QStringLiteral("БезМест"), 5}});
     const int paz = w.insert(typeSql, {{QStringLiteral("ТипТС"), QStringLiteral("ПАЗ-3205")}, {QStringLiteral("Мест"), 25}, {QStringLiteral("БезМест"), 10}});
     const int sprinter = w.insert(typeSql, {{QStringLiteral("ТипТС"), QStringLiteral("Mercedes Sprinter")}, {QStringLiteral("Мест"), 18}, {QStringLiteral("БезМест"), 2}});
+    // The coach's own seating plan: a middle door and a WC; the other types show the
+    // plan made from their seat counts.
+    {
+        QStringList plan{QStringLiteral("В - П - Д")};
+        int seat = 1;
+        auto row = [&](const QString &right) {
+            plan << QStringLiteral("%1 %2 П %3").arg(seat).arg(seat + 1).arg(right);
+            seat += 2;
+        };
+        auto fullRows = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                plan << QStringLiteral("%1 %2 П %3 %4").arg(seat).arg(seat + 1).arg(seat + 2).arg(seat + 3);
+                seat += 4;
+            }
+        };
+        fullRows(5);
+        row(QStringLiteral("Д Д"));
+        fullRows(4);
+        row(QStringLiteral("Т Т"));
+        plan << QStringLiteral("%1 %2 %3 %4 %5").arg(seat).arg(seat + 1).arg(seat + 2).arg(seat + 3).arg(seat + 4);
+        Statement q(db, QStringLiteral("UPDATE ТС SET СхемаСалона = :СхемаСалона WHERE ID = :ID"));
+        q.bind(QStringLiteral("СхемаСалона"), plan.join(u'\n')).bind(QStringLiteral("ID"), ikarus).exec();
+    }
 
     const QString vehicleSql = QStringLiteral("INSERT INTO Транспорт (Марка, Номер, ТС_ID, Описание) VALUES (:Марка, :Номер, :ТС_ID, :Описание)");
     struct V { const char16_t *make, *plate; int type; const char16_t *driver, *phone; };

@@ -93,6 +93,12 @@ public:
 
     // True when a table of this name exists in the connected database.
     virtual QString tableExistsQuery() const = 0; // binds :Имя
+    // True when the table has a column of this name.
+    virtual QString columnExistsQuery() const = 0; // binds :Таблица and :Имя
+    // Adds a nullable column to an existing table, inside the caller's transaction.
+    // Waits only briefly for a table another workstation is reading.
+    virtual QStringList addColumnStatements(const QString &table, const QString &column,
+                                            const QString &type) const = 0;
 
     static std::unique_ptr<Dialect> sqlite();
     static std::unique_ptr<Dialect> postgres();

@@ -213,6 +213,20 @@ public:
         return QStringLiteral("SELECT count(*) AS cnt FROM information_schema.tables "
                               "WHERE table_schema = current_schema() AND table_name = :Имя");
     }
+    QString columnExistsQuery() const override
+    {
+        return QStringLiteral("SELECT count(*) AS cnt FROM information_schema.columns "
+                              "WHERE table_schema = current_schema() AND table_name = :Таблица "
+                              "AND column_name = :Имя");
+    }
+    // ALTER TABLE waits for every open transaction that read the table; a workstation
+    // sitting in one must not hold this one's start-up for long.
+    QStringList addColumnStatements(const QString &table, const QString &column,
+                                    const QString &type) const override
+    {
+        return {QStringLiteral("SET LOCAL lock_timeout = '3s'"),
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 %3").arg(table, column, type)};
+    }
 };
 
 } // namespace

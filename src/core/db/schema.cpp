@@ -93,7 +93,13 @@ const std::initializer_list<Table> &tables()
           {u"Def_Стоимость", K::Number}},
          {u"День", u"ТС_ID", u"Def_Транспорт_ID"}},
         {u"ТС",
-         {{u"ID", K::Id}, {u"ТипТС", K::Text}, {u"Мест", K::Integer}, {u"БезМест", K::Integer}},
+         {{u"ID", K::Id},
+          {u"ТипТС", K::Text},
+          {u"Мест", K::Integer},
+          {u"БезМест", K::Integer},
+          // The seating plan (see refdata/seatlayout.h); Null: made from Мест. Added to
+          // older databases when they are opened (Schema::upgrade).
+          {u"СхемаСалона", K::Text}},
          {u"ТипТС"}},
         {u"Транспорт",
          {{u"ID", K::Id},
@@ -283,6 +289,30 @@ void create(Database &db)
         .bind(QStringLiteral("Пароль"), Password::hash(QStringLiteral("wepso")))
         .exec();
     tx.commit();
+}
+
+bool upgrade(Database &db)
+{
+    const QString table = QStringLiteral("ТС");
+    const QString column = QStringLiteral("СхемаСалона");
+    if (db.columnExists(table, column))
+        return true;
+    try {
+        // Several workstations may open an older database at the same moment: the check
+        // is repeated under the write lock (SQLite) and the engine skips a column that
+        // appeared meanwhile (PostgreSQL), so exactly one of them adds it.
+        db.runTransaction([&] {
+            if (db.columnExists(table, column))
+                return;
+            for (const QString &sql : db.dialect().addColumnStatements(table, column, db.dialect().textType()))
+                db.execRaw(sql);
+        });
+        return true;
+    } catch (const DbError &) {
+        // A read-only file, a server role that may not alter tables, a long lock held
+        // elsewhere: the program still works, with plans made from the seat counts.
+        return false;
+    }
 }
 
 bool addMissingTables(Database &db)

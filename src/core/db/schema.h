@@ -13,6 +13,12 @@ namespace Schema {
 // Writes the schema and first rows into an empty database. Throws DbError.
 void create(Database &db);
 
+// Brings a database made by an earlier version up to this one: adds the nullable
+// columns introduced since (ТС.СхемаСалона). Safe when several workstations open the
+// same database at once. False when it could not (a read-only file, no right to alter
+// tables); the program then works without what those columns hold.
+bool upgrade(Database &db);
+
 // Makes the tables added since databases were in use (the cash shifts) where they are
 // missing, safely when several workstations open the database at once. True when it
 // had something to make. Throws DbError (a read-only file, no right to create tables).

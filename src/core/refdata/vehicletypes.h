@@ -22,6 +22,9 @@ struct Type
     QString name;
     int seats = MinSeats;
     int noSeat = MinNoSeat;
+    // The seating plan in its stored form (refdata/seatlayout.h); empty: none of its
+    // own, the plan is made from the seat count.
+    QString layout;
 };
 
 // Every type name, alphabetically.
@@ -30,9 +33,14 @@ QStringList names(Database &db);
 std::optional<Type> find(Database &db, const QString &name);
 
 // Inserts (id 0; the duplicate check applies) or updates by ID (no duplicate check).
-// Counts outside their ranges are brought into them. Returns the refusal message,
-// empty when saved.
+// Counts outside their ranges are brought into them. A seating plan must hold every
+// seat from 1 to the seat count exactly once; a plan equal to the one made from the
+// seat count is stored as none, so it follows later changes of the count. Returns the
+// refusal message, empty when saved.
 QString save(Database &db, Type &type);
+
+// The type with this ID, its stored seating plan included.
+std::optional<Type> byId(Database &db, int id);
 
 // Deletes every type of that name; vehicles of the type are not changed.
 int remove(Database &db, const QString &name);

@@ -64,6 +64,7 @@ struct TripRecord
     QDateTime departure;
     QString from, to, route, waybill;
     int vehicleId = 0;
+    int typeId = 0; // the trip's vehicle type (Рейсы.TC_ID)
     int places = 0;
     int noPlaces = 0;
     QString make, plate, driver, contact;
@@ -108,6 +109,10 @@ void layoutGrid(Database &db, SeatGrid &grid, int places, int noPlaces,
 std::vector<StoredTicket> readTickets(Database &db, int tripId);
 // LoadData.
 void loadData(Database &db, SeatGrid &grid, int tripId);
+// Another workstation changed the open trip: its tickets as they are now into the rows
+// the cashier does not hold (SeatGrid::followStored). Reads only; returns the rows
+// whose display changed.
+std::vector<int> followTrip(Database &db, SeatGrid &grid, int tripId, const std::vector<int> &held);
 
 // Whether a numbered place of the trip is sold already.
 bool isPlaceSold(Database &db, int tripId, int place);

@@ -439,8 +439,8 @@ SaleCheck beforeSale(Database &db, const QString &point, int cashierId, const QD
     c.overdue = isOverdue(*shift, now);
     if (c.opened)
         c.notice = QStringLiteral("Смена № %1 на точке продаж «%2» открыта продажей, с наличными "
-                                  "на начало 0,00 руб. Сумму в кассе на начало смены можно было "
-                                  "указать командой «Управление» → «Открыть смену...».")
+                                  "на начало 0,00 руб. Размен в кассе указывают, открывая смену "
+                                  "до первой продажи: «Управление» → «Открыть смену...».")
                        .arg(shift->id)
                        .arg(shift->point);
     if (c.overdue)

@@ -7,6 +7,7 @@ target_sources(rovanex_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tworkereditform.h ${CMAKE_CURRENT_LIST_DIR}/tworkereditform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tdrivereditform.h ${CMAKE_CURRENT_LIST_DIR}/tdrivereditform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ttcmanagerform.h ${CMAKE_CURRENT_LIST_DIR}/ttcmanagerform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/seatlayouteditor.h ${CMAKE_CURRENT_LIST_DIR}/seatlayouteditor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tautotypeeditform.h ${CMAKE_CURRENT_LIST_DIR}/tautotypeeditform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tsellplacemanagerform.h ${CMAKE_CURRENT_LIST_DIR}/tsellplacemanagerform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tclientmanagerform.h ${CMAKE_CURRENT_LIST_DIR}/tclientmanagerform.cpp

@@ -1,8 +1,10 @@
 #include "tautotypeeditform.h"
 
+#include "seatlayouteditor.h"
 #include "widgets/countedit.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -33,6 +35,14 @@ TAutoTypeEditForm::TAutoTypeEditForm(QWidget *parent)
     counts->addWidget(m_noPlace, 1, 1);
     counts->setColumnStretch(0, 1);
     root->addLayout(counts);
+
+    auto *plan = new QGroupBox(QStringLiteral("Схема салона"), this);
+    plan->setObjectName(QStringLiteral("LayoutGroup"));
+    auto *planLayout = new QVBoxLayout(plan);
+    m_layout = new SeatLayoutEditor(plan);
+    planLayout->addWidget(m_layout);
+    root->addWidget(plan);
+    connect(m_places, &QSpinBox::valueChanged, m_layout, &SeatLayoutEditor::setSeatCount);
     finishLayout(root);
     setType({});
 }
@@ -43,6 +53,7 @@ void TAutoTypeEditForm::setType(const VehicleTypes::Type &type)
     m_name->setText(type.name);
     m_places->setValue(type.seats);
     m_noPlace->setValue(type.noSeat);
+    m_layout->setPlan(type.layout, type.seats);
 }
 
 QWidget *TAutoTypeEditForm::firstField() const { return m_name; }
@@ -58,6 +69,7 @@ void TAutoTypeEditForm::OKBtnClick()
     t.name = m_name->text();
     t.seats = m_places->value();
     t.noSeat = m_noPlace->value();
+    t.layout = m_layout->storedText();
     const QString refusal = VehicleTypes::save(*m_db, t);
     if (!refusal.isEmpty()) {
         refuse(refusal);

@@ -1,11 +1,12 @@
 #pragma once
-// The vehicle type editor: name and the two seat counts.
+// The vehicle type editor: name, the two seat counts and the seating plan.
 
 #include "refdata/vehicletypes.h"
 #include "refeditform.h"
 
 class CountEdit;
 class QLineEdit;
+class SeatLayoutEditor;
 
 class TAutoTypeEditForm : public RefEditForm
 {
@@ -19,6 +20,7 @@ public:
     const VehicleTypes::Type &savedType() const { return m_type; }
 
     void OKBtnClick() override;
+    SeatLayoutEditor *layoutEditor() const { return m_layout; }
 
 protected:
     QWidget *firstField() const override;
@@ -28,4 +30,5 @@ private:
     QLineEdit *m_name = nullptr;
     CountEdit *m_places = nullptr;
     CountEdit *m_noPlace = nullptr;
+    SeatLayoutEditor *m_layout = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/errormessage.h"
 #include "app/prompt.h"
 #include "common/money.h"
+#include "db/changewatcher.h"
 #include "db/dberror.h"
 #include "fiscal/ticketreceipts.h"
 #include "register/tmainform.h"
@@ -17,6 +18,7 @@
 #include "tcltinfoform.h"
 #include "toutpayform.h"
 #include "tprintticketform.h"
+#include "tseatmapform.h"
 #include "treturnticketparamsform.h"
 #include "twaysbrowseform.h"
 
@@ -38,6 +40,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -96,6 +99,18 @@ TWayForm::TWayForm(QWidget *parent) : QDialog(parent)
     ctrlP->setObjectName(QStringLiteral("CtrlPShortcut"));
     ctrlP->setContext(Qt::WindowShortcut);
     connect(ctrlP, &QShortcut::activated, this, &TWayForm::GoPrint);
+
+    m_followLater = new QTimer(this);
+    m_followLater->setSingleShot(true);
+    m_followLater->setInterval(100);
+    connect(m_followLater, &QTimer::timeout, this, &TWayForm::followOpenTrip);
+
+    // F8: the seat map, also from inside the grid.
+    m_seatMap = new TSeatMapForm(this);
+    auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    f8->setObjectName(QStringLiteral("SeatMapShortcut"));
+    f8->setContext(Qt::WindowShortcut);
+    connect(f8, &QShortcut::activated, this, &TWayForm::SeatMapBtnClick);
 
     setFixedSize(1200, 740);
 }
@@ -224,7 +239,8 @@ void TWayForm::buildGrid()
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("Grid"));
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new SeatGridDelegate(m_model, m_view));
+    m_delegate = new SeatGridDelegate(m_model, m_view);
+    m_view->setItemDelegate(m_delegate);
     m_view->setColumnHidden(ColId, true);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(22);
@@ -262,6 +278,8 @@ void TWayForm::buildButtons()
     QFont bold = m_printTicketBtn->font();
     bold.setBold(true);
     m_printTicketBtn->setFont(bold);
+    m_seatMapBtn = new QPushButton(QStringLiteral("Схема салона (F8)"), this);
+    m_seatMapBtn->setObjectName(QStringLiteral("SeatMapBtn"));
     m_toArchive = new QCheckBox(QStringLiteral("В Архив"), this);
     m_toArchive->setObjectName(QStringLiteral("ToArchive"));
     m_okBtn = new QPushButton(QStringLiteral("Создать"), this);
@@ -271,14 +289,21 @@ void TWayForm::buildButtons()
     m_okBtn->setAutoDefault(true);
     m_cancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
     m_cancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton *b : {m_cltInfoBtn, m_outpayBtn, m_openTicketBtn, m_printTicketBtn, m_cancelBtn})
+    for (QPushButton *b : {m_cltInfoBtn, m_outpayBtn, m_openTicketBtn, m_printTicketBtn,
+                           m_seatMapBtn, m_cancelBtn})
         b->setAutoDefault(false);
 
     row->addWidget(m_cltInfoBtn);
     row->addWidget(m_outpayBtn);
     row->addWidget(m_openTicketBtn);
     row->addWidget(m_printTicketBtn);
+    row->addWidget(m_seatMapBtn);
     row->addStretch(1);
+    m_liveMark = new QLabel(this);
+    m_liveMark->setObjectName(QStringLiteral("LiveMark"));
+    m_liveMark->setEnabled(false); // quiet: grey text
+    row->addWidget(m_liveMark);
+    row->addSpacing(16);
     row->addWidget(m_toArchive);
     row->addSpacing(16);
     row->addWidget(m_okBtn);
@@ -295,6 +320,7 @@ void TWayForm::buildButtons()
     connect(m_outpayBtn, &QPushButton::clicked, this, &TWayForm::OutpayBtnClick);
     connect(m_openTicketBtn, &QPushButton::clicked, this, &TWayForm::OpenTicketBtnClick);
     connect(m_printTicketBtn, &QPushButton::clicked, this, &TWayForm::OpenTicketBtnClick);
+    connect(m_seatMapBtn, &QPushButton::clicked, this, &TWayForm::SeatMapBtnClick);
     connect(m_okBtn, &QPushButton::clicked, this, [this] { OKBtnClick(true); });
     connect(m_cancelBtn, &QPushButton::clicked, this, &QDialog::reject); // Esc as well
 }
@@ -303,6 +329,62 @@ void TWayForm::setDatabase(Database *db)
 {
     m_db = db;
     m_returnDetails->setDatabase(db);
+}
+
+void TWayForm::setChangeWatcher(ChangeWatcher *watcher)
+{
+    if (m_watcher)
+        disconnect(m_watcher, nullptr, this, nullptr);
+    m_watcher = watcher;
+    if (!watcher) {
+        showLive(true);
+        return;
+    }
+    connect(watcher, &ChangeWatcher::tripsChanged, this, [this](const QList<int> &trips) {
+        if (trips.contains(m_header.wayId))
+            followOpenTrip();
+    });
+    // The channel was down for a while: the open trip may have missed changes.
+    connect(watcher, &ChangeWatcher::refreshNeeded, this, &TWayForm::followOpenTrip);
+    connect(watcher, &ChangeWatcher::liveChanged, this, &TWayForm::showLive);
+    showLive(watcher->isLive());
+}
+
+void TWayForm::showLive(bool live)
+{
+    m_liveMark->setText(live ? QString() : QStringLiteral("Без автообновления"));
+    m_liveMark->setToolTip(
+        live ? QString()
+             : QStringLiteral("Изменения с других рабочих мест сейчас не приходят сами: места "
+                              "обновятся после сохранения строки или при новом открытии рейса. "
+                              "Связь восстановится сама."));
+}
+
+void TWayForm::followOpenTrip()
+{
+    if (!m_db || m_header.create || m_header.wayId <= 0 || m_grid.rowCount() == 0 || !isVisible())
+        return;
+    if (m_busy) {
+        m_followLater->start(); // after the running command, which reloads anyway
+        return;
+    }
+    // The row whose cell is being edited is the cashier's, as a marked row is.
+    std::vector<int> held;
+    if (const int editing = m_delegate->editingRow())
+        held.push_back(editing);
+    std::vector<int> rows;
+    try {
+        rows = Sale::followTrip(*m_db, m_grid, m_header.wayId, held);
+    } catch (const DbError &) {
+        return; // a courtesy only: the next change or the next commit's reload brings it
+    }
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        m_model->updateRows(rows[i], rows[j]);
+        i = j + 1;
+    }
 }
 
 void TWayForm::setMainForm(TMainForm *main)
@@ -384,6 +466,7 @@ void TWayForm::openNew()
         m_auto->addItems(Sale::plates(*m_db));
     m_auto->setCurrentIndex(-1);
 
+    m_typeId = 0;
     ClearGrid();
 }
 
@@ -402,6 +485,7 @@ void TWayForm::openExisting(int tripId, const QString &title)
     const QAction *outpay = m_main ? m_main->command(QStringLiteral("OutpayBtn")) : nullptr;
     m_outpayBtn->setVisible(!m_main || (outpay && !m_main->isRemoved(outpay)));
 
+    m_typeId = 0;
     ClearGrid();
     m_from->clear();
     m_to->clear();
@@ -438,6 +522,7 @@ void TWayForm::openExisting(int tripId, const QString &title)
             m_driverPhone->setText(trip->contact);
             m_wayList->setText(trip->waybill);
             m_header.timetableId = trip->timetableId;
+            m_typeId = trip->typeId;
             LoadGrid(trip->places, trip->noPlaces);
             LoadData();
             fitColumns();
@@ -470,6 +555,7 @@ void TWayForm::AutoChange(int index)
     const std::optional<Vehicle> v = Sale::vehicleByPlate(*m_db, m_auto->itemText(index));
     if (!v)
         return;
+    m_typeId = v->typeId;
     LoadGrid(v->places, v->noPlaces);
     m_autoName->setText(v->make);
     m_driver->clear();
@@ -497,6 +583,28 @@ void TWayForm::FormActivate()
 {
     m_grid.forgetCopy();
     WayDateChange(m_wayDate->date());
+}
+
+QString TWayForm::routeName() const { return m_wayName->text(); }
+
+void TWayForm::SeatMapBtnClick()
+{
+    m_seatMap->showBeside();
+}
+
+void TWayForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The map the cashier kept open comes back with the editor.
+    if (m_seatMapWasOpen)
+        QMetaObject::invokeMethod(m_seatMap, &TSeatMapForm::showBeside, Qt::QueuedConnection);
+}
+
+void TWayForm::hideEvent(QHideEvent *e)
+{
+    m_seatMapWasOpen = m_seatMap->isVisible();
+    m_seatMap->hide();
+    QDialog::hideEvent(e);
 }
 
 bool TWayForm::event(QEvent *e)

@@ -7,13 +7,20 @@
 // expenses windows enter through the public handlers below (CLTInfoBtnClick, GoPrint,
 // VIPClientSearchBtnClick, OutpayBtnClick, WayTimeTableBrowseBtnClick); they are the
 // stable hooks for those windows.
+//
+// While a trip is open, other workstations' changes to its tickets reach the grid by
+// themselves (the main window's ChangeWatcher): rows the cashier has not touched follow
+// the database, a marked row or the cell being edited is never overwritten, and a marked
+// row whose place was taken elsewhere turns orange at once. The save still decides.
 
 #include "sale/seatgrid.h"
 #include "fiscal/ticketreceipts.h"
 #include "sale/tripeditor.h"
 
 #include <QDialog>
+#include <QPointer>
 
+class ChangeWatcher;
 class Database;
 class QCheckBox;
 class QComboBox;
@@ -25,6 +32,8 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QTimeEdit;
+class QTimer;
+class SeatGridDelegate;
 class SeatGridModel;
 class TClientSearchForm;
 class TCLTInfoForm;
@@ -33,6 +42,7 @@ class TOutpayForm;
 class TWaysBrowseForm;
 class TReturnTicketDetailsForm;
 class TReturnTicketParamsForm;
+class TSeatMapForm;
 
 class TWayForm : public QDialog
 {
@@ -53,6 +63,10 @@ public:
     void setDocumentForms(TCLTInfoForm *documents, TClientSearchForm *clientSearch);
     void setWaysBrowseForm(TWaysBrowseForm *browse) { m_waysBrowse = browse; }
     void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
+    // Where other workstations' changes come from; not owned, may go away at any time.
+    void setChangeWatcher(ChangeWatcher *watcher);
+    // Quiet "Без автообновления" beside the buttons while changes do not come by themselves.
+    QLabel *liveMark() const { return m_liveMark; }
 
     // Opening for a new trip ("Создание рейса").
     void openNew();
@@ -75,6 +89,11 @@ public:
     QMenu *gridMenu() const { return m_gridMenu; }
     TReturnTicketParamsForm *returnParamsForm() const { return m_returnParams; }
     TReturnTicketDetailsForm *returnDetailsForm() const { return m_returnDetails; }
+    TSeatMapForm *seatMapForm() const { return m_seatMap; }
+    // The vehicle type the grid is laid out for (the trip's, or the chosen vehicle's);
+    // 0 before a vehicle is chosen.
+    int vehicleTypeId() const { return m_typeId; }
+    QString routeName() const;
     // The line under the grid that tells about the cash shift at a sale: a shift opened
     // by the sale, one open longer than 24 hours, or shift bookkeeping that failed.
     QLabel *shiftNotice() const { return m_shiftNotice; }
@@ -125,8 +144,13 @@ public Q_SLOTS:
     // Run when the editor is activated: the copied row is forgotten, the weekday shown.
     void FormActivate();
 
+    // "Схема салона" (F8): the seat map beside the editor.
+    void SeatMapBtnClick();
+
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -142,6 +166,8 @@ private:
     void fitColumns();
     void finishEditing();
     void updateMenuVisibility();
+    void followOpenTrip();
+    void showLive(bool live);
 
     void AutoChange(int index);
     void DriverChange(int index);
@@ -159,6 +185,8 @@ private:
     Sale::Header m_header;
     Sale::SeatGrid m_grid;
     double m_defTicketPrice = 0;
+    int m_typeId = 0;
+    bool m_seatMapWasOpen = false; // shown again when the editor opens next
     bool m_busy = false; // a commit is running: box clicks of the reload are not actions
 
     QWidget *m_infoPanel = nullptr;
@@ -177,11 +205,13 @@ private:
     QLabel *m_driverPhone = nullptr;
     QTableView *m_view = nullptr;
     SeatGridModel *m_model = nullptr;
+    SeatGridDelegate *m_delegate = nullptr;
     QMenu *m_gridMenu = nullptr;
     QPushButton *m_cltInfoBtn = nullptr;
     QPushButton *m_outpayBtn = nullptr;
     QPushButton *m_openTicketBtn = nullptr;
     QPushButton *m_printTicketBtn = nullptr;
+    QPushButton *m_seatMapBtn = nullptr;
     QCheckBox *m_toArchive = nullptr;
     QPushButton *m_okBtn = nullptr;
     QPushButton *m_cancelBtn = nullptr;
@@ -193,4 +223,8 @@ private:
     TClientSearchForm *m_clientSearch = nullptr;
     TWaysBrowseForm *m_waysBrowse = nullptr;
     TOutpayForm *m_outpay = nullptr;
+    QPointer<ChangeWatcher> m_watcher;
+    QLabel *m_liveMark = nullptr;
+    QTimer *m_followLater = nullptr; // a change that came while a command ran
+    TSeatMapForm *m_seatMap = nullptr;
 };

@@ -214,6 +214,22 @@ void TShiftReportForm::PrintBtnClick()
     closeShift();
 }
 
+bool TShiftReportForm::notClosedUnless(const std::function<void()> &work)
+{
+    QString reason;
+    try {
+        BusyCursor busy;
+        work();
+        return true;
+    } catch (const DbError &e) {
+        reason = errorMessage(e);
+    } catch (const Reports::ReportError &e) {
+        reason = e.message();
+    }
+    Prompt::instance().error(this, kError, QStringLiteral("Смена не закрыта.\n") + reason);
+    return false;
+}
+
 void TShiftReportForm::closeShift()
 {
     const Shifts::Shift shift = *m_shift;
@@ -224,23 +240,19 @@ void TShiftReportForm::closeShift()
                 .arg(shift.id)
                 .arg(shift.point)))
         return;
+    // The totals must be countable before the register closes its shift: a fee that is
+    // not a number, or a database out of reach, stops here with nothing closed anywhere.
+    const Shifts::FeeTexts fees = m_fees ? m_fees() : Shifts::FeeTexts();
+    if (!notClosedUnless([&] { Shifts::totals(*m_db, shift, fees, QDateTime::currentDateTime()); }))
+        return;
     bool printedByRegister = false;
     if (m_register && !closeOnRegister(&printedByRegister))
         return;
     Shifts::CloseResult result;
-    try {
-        BusyCursor busy;
-        result = Shifts::close(*m_db, shift.id, m_userId, m_fees ? m_fees() : Shifts::FeeTexts(),
-                               QDateTime::currentDateTime());
-    } catch (const DbError &e) {
-        Prompt::instance().error(this, kError,
-                                 QStringLiteral("Смена не закрыта.\n") + errorMessage(e));
+    if (!notClosedUnless([&] {
+            result = Shifts::close(*m_db, shift.id, m_userId, fees, QDateTime::currentDateTime());
+        }))
         return;
-    } catch (const Reports::ReportError &e) {
-        Prompt::instance().error(this, kError,
-                                 QStringLiteral("Смена не закрыта.\n") + e.message());
-        return;
-    }
     m_shift = result.shift;
     m_closed = true;
     m_lines = Shifts::reportLines(Shifts::Report::Z, result.shift, result.totals,

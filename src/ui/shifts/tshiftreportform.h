@@ -61,6 +61,9 @@ public:
 
 private:
     void closeShift();
+    // Runs a step of the closing with the busy cursor; on a failure says that the shift
+    // was not closed and why, and gives false.
+    bool notClosedUnless(const std::function<void()> &work);
     // The register's part of the Z report; false when the cashier chose not to close.
     bool closeOnRegister(bool *printed);
     enum class Printed { Yes, Cancelled, Failed };
