@@ -561,6 +561,15 @@ void TestSeatMap::planEditor()
     QCOMPARE(editor->storedText(), saved->layout);
     form.findChild<QPushButton *>(QStringLiteral("GeneratedLayoutBtn"))->click();
     QCOMPARE(editor->layout(), SeatLayout::generated(9));
+
+    // A stored plan written by hand that cannot be read is said so, not silently replaced.
+    VehicleTypes::Type odd = *saved;
+    odd.layout = QStringLiteral("1 2 ? 3");
+    form.setType(odd);
+    QCOMPARE(editor->layout(), SeatLayout::generated(8));
+    QVERIFY2(status->text().contains(QStringLiteral("Сохранённую схему прочитать не удалось"))
+                 && status->text().contains(QStringLiteral("«?»")),
+             qPrintable(status->text()));
 }
 
 QTEST_MAIN(TestSeatMap)
