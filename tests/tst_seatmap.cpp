@@ -210,6 +210,15 @@ void TestSeatMap::opensBesideTheEditor()
     QVERIFY(e.seat(3)->geometry().left() > e.seat(2)->geometry().right() + TSeatMapForm::kCellWidth / 2);
     QCOMPARE(e.seat(3)->geometry().top(), e.seat(2)->geometry().top());
 
+    // From a seat, F8 goes back to the editor's grid and leaves the map open; Esc closes it.
+    e.seat(7)->setFocus();
+    QTest::keyClick(e.seat(7), Qt::Key_F8);
+    QTRY_COMPARE(QApplication::focusWidget(), e.way.gridView());
+    QVERIFY(e.map()->isVisible());
+    QTest::keyClick(e.seat(7), Qt::Key_Escape);
+    QVERIFY(!e.map()->isVisible());
+    button->click();
+
     // Closing the editor takes the map away; opening it again brings the map back.
     e.way.reject();
     QVERIFY(!e.map()->isVisible());
