@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Sale;
@@ -42,15 +43,51 @@ double median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Wall time and this process's CPU time of one timed action: on a busy machine the wall
+// time carries the waits for the CPU and the disk, the CPU time only the action's own work.
+class Stopwatch
+{
+public:
+    void start()
+    {
+        m_wall.start();
+        m_cpu = cpuNow();
+    }
+    double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
+    double cpuMs() const { return (cpuNow() - m_cpu) / 1e6; }
+
+private:
+    static qint64 cpuNow()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    QElapsedTimer m_wall;
+    qint64 m_cpu = 0;
+};
+
 QString summary(const std::vector<double> &v)
 {
     const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    return QStringLiteral("median %1 ms (min %2, max %3, %4 runs)")
-        .arg(median(v), 0, 'f', 2)
-        .arg(*lo, 0, 'f', 2)
-        .arg(*hi, 0, 'f', 2)
-        .arg(v.size());
+    return QStringLiteral("median %1 ms (min %2, max %3)").arg(median(v), 0, 'f', 2).arg(*lo, 0, 'f', 2).arg(*hi, 0, 'f', 2);
 }
+
+// The runs of one figure: wall times and CPU times.
+struct Figure
+{
+    std::vector<double> wall, cpu;
+    void add(double wallMs, double cpuMs)
+    {
+        wall.push_back(wallMs);
+        cpu.push_back(cpuMs);
+    }
+    QString text() const
+    {
+        return summary(wall) + QStringLiteral("; CPU ") + summary(cpu)
+               + QStringLiteral("; %1 runs").arg(wall.size());
+    }
+};
 
 int insertId(Database &db, const QString &sql, const QList<QPair<QString, QVariant>> &binds)
 {
@@ -132,8 +169,8 @@ int main(int argc, char *argv[])
         // (1) a 1,000-place trip, every row marked
         {
             const Header base = vehicleOf(*db, QStringLiteral("З1000-") + tag, 990, 10);
-            std::vector<double> inserts, updates;
-            QElapsedTimer t;
+            Figure inserts, updates;
+            Stopwatch t;
             for (int run = 0; run < runs + 1; ++run) {
                 Header h = base;
                 SeatGrid g;
@@ -148,28 +185,28 @@ int main(int argc, char *argv[])
                 }
                 t.start();
                 const SaveResult first = commitRow(*db, h, g, 1, 500);
-                const double insertMs = t.nsecsElapsed() / 1e6;
+                const double insertMs = t.wallMs(), insertCpu = t.cpuMs();
                 for (int r = 1; r <= g.rowCount(); ++r)
                     g.setText(r, ColPhone, QStringLiteral("+7 901 %1").arg(r));
                 t.start();
                 const SaveResult second = commitRow(*db, h, g, 1, 500);
-                const double updateMs = t.nsecsElapsed() / 1e6;
+                const double updateMs = t.wallMs(), updateCpu = t.cpuMs();
                 if (first.outcome != SaveResult::Saved || second.outcome != SaveResult::Saved)
                     throw DbError(QStringLiteral("the 1,000-place save was not written"));
                 if (run > 0) { // the first run warms the caches
-                    inserts.push_back(insertMs);
-                    updates.push_back(updateMs);
+                    inserts.add(insertMs, insertCpu);
+                    updates.add(updateMs, updateCpu);
                 }
             }
-            say(QStringLiteral("(1) commit, 1,000 places all marked, first save (inserts): ") + summary(inserts));
-            say(QStringLiteral("    commit, 1,000 places all marked, next save (updates):  ") + summary(updates));
+            say(QStringLiteral("(1) commit, 1,000 places all marked, first save (inserts): ") + inserts.text());
+            say(QStringLiteral("    commit, 1,000 places all marked, next save (updates):  ") + updates.text());
         }
 
         // (2) the sale of one seat, 60-seat trips
         Header trip60 = vehicleOf(*db, QStringLiteral("З60-") + tag, 60, 0);
         {
-            std::vector<double> sales;
-            QElapsedTimer t;
+            Figure sales;
+            Stopwatch t;
             Header h = trip60;
             SeatGrid g;
             layoutGrid(*db, g, 60, 0, QString(), h.route);
@@ -187,13 +224,13 @@ int main(int argc, char *argv[])
                 g.setText(r, ColPassenger, QStringLiteral("Покупатель %1").arg(r));
                 t.start();
                 const SellResult sold = sell(*db, h, g, r, 500, QDate::currentDate());
-                const double ms = t.nsecsElapsed() / 1e6;
+                const double ms = t.wallMs(), cpu = t.cpuMs();
                 if (sold.outcome != SellResult::Sold)
                     throw DbError(QStringLiteral("the sale was refused"));
                 if (run > 0)
-                    sales.push_back(ms);
+                    sales.add(ms, cpu);
             }
-            say(QStringLiteral("(2) sale of one seat (check, number, save, reload):    ") + summary(sales));
+            say(QStringLiteral("(2) sale of one seat (check, number, save, reload):    ") + sales.text());
         }
 
         // (3) opening a 60-seat trip in the trip editor, the window painted
@@ -205,20 +242,20 @@ int main(int argc, char *argv[])
             way.setDatabase(db.get());
             way.setMainForm(&main);
             way.show();
-            std::vector<double> opens;
-            QElapsedTimer t;
+            Figure opens;
+            Stopwatch t;
             for (int run = 0; run < runs + 1; ++run) {
                 QCoreApplication::processEvents();
                 t.start();
                 way.openExisting(trip60.wayId);
                 way.repaint();
-                const double ms = t.nsecsElapsed() / 1e6;
+                const double ms = t.wallMs(), cpu = t.cpuMs();
                 if (way.gridModel()->rowCount() != 60)
                     throw DbError(QStringLiteral("the trip did not open"));
                 if (run > 0)
-                    opens.push_back(ms);
+                    opens.add(ms, cpu);
             }
-            say(QStringLiteral("(3) opening a 60-seat trip in the editor, painted:     ") + summary(opens));
+            say(QStringLiteral("(3) opening a 60-seat trip in the editor, painted:     ") + opens.text());
         }
     } catch (const DbError &e) {
         std::fputs((e.message() + u'\n').toUtf8().constData(), stderr);

@@ -142,7 +142,10 @@ private Q_SLOTS:
             o.execRaw(QStringLiteral("UPDATE Рейсы SET Архив = TRUE WHERE ID = %1").arg(a));
             break;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(reported(spy), expected, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(reported(spy).contains(expected), 3000);
+        // Besides the changed trips, only the trip changed last before may come again;
+        // the rolled-back write never does.
+        QCOMPARE(reported(spy) - expected - QSet<int>{a}, QSet<int>());
         QVERIFY(watcher.isLive());
     }
 

@@ -124,7 +124,9 @@ void ChangeWatcher::pollLog()
         const qint64 version = dataVersion();
         if (version == m_dataVersion)
             return; // nobody committed since the last look
-        Statement log(*m_db, QStringLiteral("SELECT ID, Рейс_ID FROM Изменения WHERE ID > :После "
+        // From the last ID seen on, that ID included: a trip holding the highest ID keeps
+        // it when it changes again.
+        Statement log(*m_db, QStringLiteral("SELECT ID, Рейс_ID FROM Изменения WHERE ID >= :После "
                                             "ORDER BY ID"));
         log.bind(QStringLiteral("После"), m_lastLogId).exec();
         qint64 last = m_lastLogId;

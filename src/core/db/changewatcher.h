@@ -1,6 +1,7 @@
 #pragma once
 // Other workstations' changes as they are committed: the IDs of trips whose row or
-// tickets changed. PostgreSQL announces them on a notification channel; on SQLite the
+// tickets changed (on SQLite the trip changed last may come once more: receivers
+// compare before they redraw). PostgreSQL announces them on a notification channel; on SQLite the
 // change log Изменения is read whenever PRAGMA data_version says that another
 // connection committed. The watcher keeps a connection of its own, so it sees every
 // commit, this workstation's too, and costs an idle workstation almost nothing.

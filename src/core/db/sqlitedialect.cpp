@@ -50,13 +50,17 @@ public:
                                   "WHERE ID = %4.Рейс_ID;")
                 .arg(sign, occupied.arg(row), sold.arg(row), row);
         };
-        // Изменения holds one row per trip, the last change of it: its ID grows with
-        // every change, and with one writer at a time IDs grow in commit order, so
-        // another workstation reads what changed after the last ID it has seen.
+        // Изменения holds one row per trip, the last change of it: a changed trip moves
+        // to a new ID above all others, and with one writer at a time IDs grow in commit
+        // order, so another workstation reads what changed from the last ID it has seen
+        // on (that ID included). A trip that holds the highest ID already stays where it
+        // is: a save of many tickets of one trip writes its row once, not once a ticket.
         auto log = [](const QString &trip, const QString &condition = QString()) {
             const QString when = condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition;
-            return QStringLiteral("DELETE FROM Изменения WHERE Рейс_ID = %1%2; "
-                                  "INSERT INTO Изменения (Рейс_ID) SELECT %1 WHERE %1 IS NOT NULL%2;")
+            return QStringLiteral("DELETE FROM Изменения WHERE Рейс_ID = %1%2 "
+                                  "AND ID < (SELECT max(ID) FROM Изменения); "
+                                  "INSERT INTO Изменения (Рейс_ID) SELECT %1 WHERE %1 IS NOT NULL%2 "
+                                  "AND NOT EXISTS (SELECT 1 FROM Изменения WHERE Рейс_ID = %1);")
                 .arg(trip, when);
         };
         // INSERT OR REPLACE and UPDATE OR REPLACE (another tool's SQL) delete the row they

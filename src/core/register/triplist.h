@@ -25,6 +25,7 @@ struct TripRow
     QString plate;
     int occupied = 0;
     int sold = 0;
+    bool operator==(const TripRow &) const = default;
 };
 
 struct TripCounts

@@ -38,6 +38,18 @@ enum Column {
 inline constexpr char16_t kNoPlace[] = u"Б/М";
 inline constexpr char16_t kDateFormat[] = u"dd.MM.yyyy";
 
+// What decides whether a place was taken by someone else since it was loaded.
+struct PlaceSnapshot
+{
+    bool present = false; // the database had a ticket row for the place
+    QString passenger;
+    QString ticketNo;
+    bool sold = false;
+    bool operator==(const PlaceSnapshot &) const = default;
+    // A name or a sale holds the place.
+    bool occupied() const { return present && (!passenger.isEmpty() || sold); }
+};
+
 // A ticket row as the loading statement returns it.
 struct StoredTicket
 {
@@ -53,16 +65,11 @@ struct StoredTicket
     bool advance = false;
     QDate bought; // invalid while only booked
     QString stop;
-};
+    // False when Точка_ID names no sale point: such a ticket is not shown, but it
+    // still holds its place.
+    bool hasSalePoint = true;
 
-// What decides whether a place was taken by someone else since it was loaded.
-struct PlaceSnapshot
-{
-    bool present = false; // the database had a ticket row for the place
-    QString passenger;
-    QString ticketNo;
-    bool sold = false;
-    bool operator==(const PlaceSnapshot &) const = default;
+    PlaceSnapshot snapshot() const { return {true, passenger, ticketNo, bought.isValid()}; }
 };
 
 struct SeatRow
@@ -81,6 +88,10 @@ struct SeatRow
     // load: shown to the cashier at once; the save still refuses it on its own.
     bool takenElsewhere = false;
     bool equalsStored() const;
+    // Whether a save would find the place changed hands since the row was loaded: the
+    // ticket the row was loaded from is gone or different, or a row without a ticket
+    // meets one now. `now` is the database's ticket for the place (present false: none).
+    bool changedSinceLoad(int storedId, const PlaceSnapshot &now) const;
     void rememberStored();
 
     int ticketId() const { return text[ColId].toInt(); }
@@ -116,6 +127,18 @@ public:
     void applyTickets(const std::vector<StoredTicket> &tickets);
     // A row whose save was refused: back to its laid-out state before the reload.
     void resetRow(int r);
+
+    // Other workstations' changes to the open trip, from the trip's tickets as they are
+    // now (sale point or not). Rows the cashier holds - marked rows and the rows in
+    // `held` (a cell being edited) - are never written; each of them gets
+    // takenElsewhere when its place was booked or sold by someone else since it was
+    // loaded, and loses it when the place is free again. Every other row whose place
+    // changed in the database since the last load shows the stored ticket exactly
+    // (boxes too), or is emptied when its ticket is gone; rows whose place did not
+    // change are not touched, so nothing the cashier set on them is undone.
+    // Returns the rows whose display changed, in order.
+    std::vector<int> followStored(const std::vector<StoredTicket> &tickets,
+                                  const std::vector<int> &held);
 
     // SelectRowAsUpdated: marks the row when its sold box is ticked or any of columns
     // 3 to 12 holds text.

@@ -32,7 +32,6 @@ struct StoredPlace
 {
     int id = 0;
     PlaceSnapshot snapshot;
-    bool occupied() const { return !snapshot.passenger.isEmpty() || snapshot.sold; }
 };
 
 QHash<int, StoredPlace> storedPlaces(Database &db, int tripId)
@@ -157,15 +156,13 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
             const auto it = stored.constFind(r);
             if (it != stored.constEnd()) {
                 const StoredPlace &now = *it;
-                const bool changedMeanwhile = ticketId > 0
-                                                  ? now.id != ticketId || now.snapshot != row.loaded
-                                                  : now.occupied();
-                if (changedMeanwhile) {
+                if (row.changedSinceLoad(now.id, now.snapshot)) {
                     result.refused.push_back(r);
                     continue;
                 }
                 ticketId = now.id; // an empty row left by another workstation is reused
             }
+            row.takenElsewhere = false; // the place is this row's to write
             // Marks stay until the grid is emptied; a marked row that still holds what
             // the database holds is not written again.
             if (ticketId > 0 && ticketId == ticketIdOf(row) && row.equalsStored())
@@ -187,6 +184,7 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                 }
                 row.text[ColBaggageNo] = eightDigits(++*baggage);
             }
+            const QVariant bought = saleDate(row.text[ColSaleDate]);
             Statement &q = ticketId > 0 ? upd : ins;
             if (ticketId > 0)
                 q.bind(QStringLiteral("ID"), ticketId);
@@ -200,7 +198,7 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                 .bind(QStringLiteral("N_Багаж_Билет"), textOrNull(row.text[ColBaggageNo]))
                 .bind(QStringLiteral("Багаж"), parsePrice(row.text[ColBaggagePrice]))
                 .bind(QStringLiteral("Предварит"), row.advance)
-                .bind(QStringLiteral("Куплено"), saleDate(row.text[ColSaleDate]))
+                .bind(QStringLiteral("Куплено"), bought)
                 .bind(QStringLiteral("Примечание"), plainText(row.text[ColStop]))
                 .exec();
             // The row now holds what the database holds, also for a caller that does not
@@ -208,8 +206,7 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
             if (ticketId <= 0 && q.next())
                 ticketId = q.value(0).toInt();
             row.text[ColId] = QString::number(ticketId);
-            row.loaded = PlaceSnapshot{true, row.text[ColPassenger], row.text[ColTicketNo],
-                                       saleDate(row.text[ColSaleDate]).isValid()};
+            row.loaded = PlaceSnapshot{true, row.text[ColPassenger], row.text[ColTicketNo], bought.isValid()};
             row.rememberStored();
         }
     }
@@ -403,16 +400,23 @@ void layoutGrid(Database &db, SeatGrid &grid, int places, int noPlaces, const QS
     grid.stops = stopsFor(programDir, route);
 }
 
-std::vector<StoredTicket> readTickets(Database &db, int tripId)
+namespace {
+
+// The trip's tickets; without a sale point too when `all` (they hold their places, but
+// loading does not show them).
+std::vector<StoredTicket> ticketsOf(Database &db, int tripId, bool all)
 {
     Statement q(db, QStringLiteral(
                         "SELECT Билеты.ID AS ID, Место, Точка, Покупатель, Телефон, N_Пасад_Билет, Стоимость, "
-                        "N_Багаж_Билет, Багаж, Предварит, Куплено, Примечание FROM Билеты, ТочкиПродаж "
-                        "WHERE Рейс_ID = :Рейс_ID AND ТочкиПродаж.ID = Билеты.Точка_ID"));
+                        "N_Багаж_Билет, Багаж, Предварит, Куплено, Примечание FROM Билеты LEFT JOIN ТочкиПродаж "
+                        "ON ТочкиПродаж.ID = Билеты.Точка_ID WHERE Рейс_ID = :Рейс_ID"));
     q.bind(QStringLiteral("Рейс_ID"), tripId).exec();
     std::vector<StoredTicket> tickets;
     while (q.next()) {
         StoredTicket t;
+        t.hasSalePoint = !q.value(2).isNull();
+        if (!t.hasSalePoint && !all)
+            continue;
         t.id = q.value(0).toInt();
         t.place = q.value(1).toInt();
         t.salePoint = q.value(2).toString();
@@ -432,9 +436,23 @@ std::vector<StoredTicket> readTickets(Database &db, int tripId)
     return tickets;
 }
 
+} // namespace
+
+std::vector<StoredTicket> readTickets(Database &db, int tripId)
+{
+    return ticketsOf(db, tripId, false);
+}
+
 void loadData(Database &db, SeatGrid &grid, int tripId)
 {
     grid.applyTickets(readTickets(db, tripId));
+}
+
+std::vector<int> followTrip(Database &db, SeatGrid &grid, int tripId, const std::vector<int> &held)
+{
+    if (tripId <= 0)
+        return {};
+    return grid.followStored(ticketsOf(db, tripId, true), held);
 }
 
 bool isPlaceSold(Database &db, int tripId, int place)
@@ -474,15 +492,25 @@ SaveResult saveTrip(Database &db, Header &header, SeatGrid &grid)
                     [&db](Header &h, SeatGrid &g) { return writeTrip(db, h, g); });
 }
 
+namespace {
+
+// CommitRow's defaults for row r before it is written.
+void prepareRow(SeatGrid &grid, int r, double defaultPrice)
+{
+    if (r < 1 || r > grid.rowCount())
+        return;
+    if (grid.text(r, ColSalePoint).isEmpty())
+        grid.setText(r, ColSalePoint, grid.defaultSalePoint);
+    if (grid.row(r).sold && grid.text(r, ColPrice).isEmpty())
+        grid.setText(r, ColPrice, formatPrice(defaultPrice));
+    grid.mark(r);
+}
+
+} // namespace
+
 SaveResult commitRow(Database &db, Header &header, SeatGrid &grid, int r, double defaultPrice)
 {
-    if (r >= 1 && r <= grid.rowCount()) {
-        if (grid.text(r, ColSalePoint).isEmpty())
-            grid.setText(r, ColSalePoint, grid.defaultSalePoint);
-        if (grid.row(r).sold && grid.text(r, ColPrice).isEmpty())
-            grid.setText(r, ColPrice, formatPrice(defaultPrice));
-        grid.mark(r);
-    }
+    prepareRow(grid, r, defaultPrice);
     const SaveResult result = saveTrip(db, header, grid);
     afterSave(db, header, grid, result);
     return result;
@@ -502,8 +530,16 @@ SellResult sell(Database &db, Header &header, SeatGrid &grid, int r, double defa
     }
     grid.row(r).sold = true;
     grid.setText(r, ColSaleDate, today.toString(QString::fromUtf16(kDateFormat)));
-    assignTicketNumber(db, grid, r);
-    result.save = commitRow(db, header, grid, r, defaultPrice);
+    prepareRow(grid, r, defaultPrice);
+    // The number is taken inside the save's transaction: a sale is one commit, the
+    // slow part of a write on a local disk, instead of two.
+    result.save = transact(db, header, grid, [&](Header &h, SeatGrid &g) {
+        assignTicketNumber(db, g, r);
+        return writeTrip(db, h, g);
+    });
+    if (result.save.outcome == SaveResult::Incomplete)
+        assignTicketNumber(db, grid, r); // the sold row keeps its number for the next save
+    afterSave(db, header, grid, result.save);
     if (result.save.outcome == SaveResult::Refused
         || std::find(result.save.refused.begin(), result.save.refused.end(), r) != result.save.refused.end())
         result.outcome = SellResult::Taken;

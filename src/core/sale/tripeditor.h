@@ -109,6 +109,10 @@ void layoutGrid(Database &db, SeatGrid &grid, int places, int noPlaces,
 std::vector<StoredTicket> readTickets(Database &db, int tripId);
 // LoadData.
 void loadData(Database &db, SeatGrid &grid, int tripId);
+// Another workstation changed the open trip: its tickets as they are now into the rows
+// the cashier does not hold (SeatGrid::followStored). Reads only; returns the rows
+// whose display changed.
+std::vector<int> followTrip(Database &db, SeatGrid &grid, int tripId, const std::vector<int> &held);
 
 // Whether a numbered place of the trip is sold already.
 bool isPlaceSold(Database &db, int tripId, int place);

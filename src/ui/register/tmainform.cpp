@@ -111,6 +111,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm() = default;
 
+void TMainForm::setWayForm(TWayForm *way)
+{
+    m_way = way;
+    if (m_way && m_watcher)
+        m_way->setChangeWatcher(m_watcher);
+}
+
 void TMainForm::setDatabase(Database *db)
 {
     m_db = db;
@@ -548,6 +555,8 @@ void TMainForm::startWatching()
         } catch (const DbError &) {
         }
     });
+    if (m_way)
+        m_way->setChangeWatcher(m_watcher);
     m_watcher->start();
 }
 

@@ -60,7 +60,8 @@ public:
     void setDayReportForm(TDayReportFormBtn *form) { m_dayReport = form; }
     // The trip editor, opened by "Создать...", "Редактировать", Enter and a double click;
     // not owned.
-    void setWayForm(TWayForm *way) { m_way = way; }
+    // The trip editor; it follows the same changes as the list.
+    void setWayForm(TWayForm *way);
     TWayForm *wayForm() const { return m_way; }
 
     // The receipt printer step of a ticket return, run just before the return is

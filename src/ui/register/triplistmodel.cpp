@@ -28,6 +28,8 @@ void TripListModel::setRows(std::vector<TripRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_ordered = std::is_sorted(m_rows.begin(), m_rows.end(),
+                               [](const TripRow &a, const TripRow &b) { return a.id < b.id; });
     for (auto &keys : m_sortKeys)
         keys.clear();
     endResetModel();
@@ -35,6 +37,11 @@ void TripListModel::setRows(std::vector<TripRow> rows)
 
 int TripListModel::rowOfTrip(int tripId) const
 {
+    if (m_ordered) {
+        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), tripId,
+                                         [](const TripRow &r, int v) { return r.id < v; });
+        return it != m_rows.end() && it->id == tripId ? int(it - m_rows.begin()) : -1;
+    }
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].id == tripId)
             return int(i);
@@ -58,26 +65,19 @@ void TripListModel::setCounts(int tripId, const TripCounts &counts)
 
 bool TripListModel::applyChanges(const QList<int> &tripIds, const std::vector<TripRow> &fresh)
 {
-    // The list is loaded in trip number order; rows are found by halving.
     auto position = [this](int id) {
         return std::lower_bound(m_rows.begin(), m_rows.end(), id,
                                 [](const TripRow &r, int v) { return r.id < v; });
     };
-    const bool ordered = std::is_sorted(m_rows.begin(), m_rows.end(),
-                                        [](const TripRow &a, const TripRow &b) { return a.id < b.id; });
     bool membership = false;
     for (int id : tripIds) {
         const auto f = std::find_if(fresh.begin(), fresh.end(),
                                     [id](const TripRow &r) { return r.id == id; });
-        int row = -1;
-        if (ordered) {
-            const auto it = position(id);
-            if (it != m_rows.end() && it->id == id)
-                row = int(it - m_rows.begin());
-        } else {
-            row = rowOfTrip(id);
-        }
+        int row = rowOfTrip(id);
         if (row >= 0 && f != fresh.end()) {
+            // A trip may be reported again without a change: leave its row untouched.
+            if (m_rows[size_t(row)] == *f)
+                continue;
             keepSortKeys(row, &m_rows[size_t(row)], &*f);
             m_rows[size_t(row)] = *f;
             Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
@@ -88,7 +88,7 @@ bool TripListModel::applyChanges(const QList<int> &tripIds, const std::vector<Tr
             endRemoveRows();
             membership = true;
         } else if (f != fresh.end()) {
-            const int at = ordered ? int(position(id) - m_rows.begin()) : int(m_rows.size());
+            const int at = m_ordered ? int(position(id) - m_rows.begin()) : int(m_rows.size());
             beginInsertRows({}, at, at);
             keepSortKeys(at, nullptr, &*f);
             m_rows.insert(m_rows.begin() + at, *f);

@@ -72,6 +72,9 @@ public:
 
 private:
     std::vector<TripRow> m_rows;
+    // The rows are in trip number order (as loaded): changed trips are found by halving.
+    // Set by each fill; a change keeps it, inserting where the order wants the row.
+    bool m_ordered = true;
     QFont m_bold;
     mutable std::vector<qint64> m_sortKeys[ColumnCount];
     // Keeps the cached sort keys in step with one row replaced (both), removed (no

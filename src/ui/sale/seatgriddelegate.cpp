@@ -14,8 +14,27 @@ SeatGridDelegate::SeatGridDelegate(SeatGridModel *model, QObject *parent)
 {
 }
 
+int SeatGridDelegate::editingRow() const
+{
+    return m_editor && m_editor->isVisible() ? m_editorRow : 0;
+}
+
+QWidget *SeatGridDelegate::track(QWidget *editor, const QModelIndex &index) const
+{
+    m_editor = editor;
+    m_editorRow = index.row() + 1;
+    m_editorFilled = false;
+    return editor;
+}
+
 QWidget *SeatGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const
+{
+    return track(makeEditor(parent, option, index), index);
+}
+
+QWidget *SeatGridDelegate::makeEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
 {
     switch (index.column()) {
     case ColSalePoint: {
@@ -55,6 +74,18 @@ QWidget *SeatGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 }
 
 void SeatGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    // Filled once, when it opens: from then on the editor holds what the cashier types,
+    // and a change of the row (another workstation's sale, say) does not overwrite it.
+    if (editor == m_editor) {
+        if (m_editorFilled)
+            return;
+        m_editorFilled = true;
+    }
+    fillEditor(editor, index);
+}
+
+void SeatGridDelegate::fillEditor(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto *box = qobject_cast<QComboBox *>(editor)) {

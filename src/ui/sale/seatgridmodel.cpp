@@ -65,11 +65,15 @@ QVariant SeatGridModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::BackgroundRole:
+        if (row.takenElsewhere)
+            return kTakenBackground;
         if (c == ColAdvance)
             return QColor(Qt::white);
         return row.marked ? QVariant(kMarkBackground) : QVariant();
     case Qt::ForegroundRole:
-        return c == ColPlace && row.marked ? QVariant(kMarkText) : QVariant();
+        return c == ColPlace && (row.marked || row.takenElsewhere) ? QVariant(kMarkText) : QVariant();
+    case Qt::ToolTipRole:
+        return row.takenElsewhere ? QVariant(takenElsewhereHint()) : QVariant();
     default:
         return {};
     }
@@ -120,6 +124,12 @@ bool SeatGridModel::setData(const QModelIndex &index, const QVariant &value, int
         return true;
     }
     return false;
+}
+
+QString SeatGridModel::takenElsewhereHint()
+{
+    return QStringLiteral("Это место только что забронировали или продали на другом рабочем месте. "
+                          "Сохранить эту строку не получится: выберите пассажиру другое место.");
 }
 
 void SeatGridModel::relayout()

@@ -1,7 +1,9 @@
 #pragma once
 // The seat grid on screen: a table model over the core's SeatGrid, with the captions,
-// alignment, fonts and the row mark (pale green row, dark-red seat number). Edits and
-// box clicks are handed to the trip editor, which runs the commit, the sale or the return.
+// alignment, fonts and the row mark (pale green row, dark-red seat number). A marked row
+// whose place was taken on another workstation meanwhile is orange with a tooltip that
+// says so. Edits and box clicks are handed to the trip editor, which runs the commit,
+// the sale or the return.
 
 #include "sale/seatgrid.h"
 
@@ -14,6 +16,9 @@ class SeatGridModel : public QAbstractTableModel
 public:
     static inline const QColor kMarkBackground{242, 255, 242};
     static inline const QColor kMarkText{179, 0, 0};
+    // A marked row whose place another workstation has just booked or sold.
+    static inline const QColor kTakenBackground{255, 205, 160};
+    static QString takenElsewhereHint();
 
     explicit SeatGridModel(Sale::SeatGrid *grid, QObject *parent = nullptr);
 

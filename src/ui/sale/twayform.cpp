@@ -2,6 +2,7 @@
 
 #include "app/errormessage.h"
 #include "app/prompt.h"
+#include "db/changewatcher.h"
 #include "db/dberror.h"
 #include "register/tmainform.h"
 #include "sale/documents.h"
@@ -37,6 +38,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -95,6 +97,11 @@ TWayForm::TWayForm(QWidget *parent) : QDialog(parent)
     ctrlP->setObjectName(QStringLiteral("CtrlPShortcut"));
     ctrlP->setContext(Qt::WindowShortcut);
     connect(ctrlP, &QShortcut::activated, this, &TWayForm::GoPrint);
+
+    m_followLater = new QTimer(this);
+    m_followLater->setSingleShot(true);
+    m_followLater->setInterval(100);
+    connect(m_followLater, &QTimer::timeout, this, &TWayForm::followOpenTrip);
 
     // F8: the seat map, also from inside the grid.
     m_seatMap = new TSeatMapForm(this);
@@ -230,7 +237,8 @@ void TWayForm::buildGrid()
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("Grid"));
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new SeatGridDelegate(m_model, m_view));
+    m_delegate = new SeatGridDelegate(m_model, m_view);
+    m_view->setItemDelegate(m_delegate);
     m_view->setColumnHidden(ColId, true);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(22);
@@ -289,6 +297,11 @@ void TWayForm::buildButtons()
     row->addWidget(m_printTicketBtn);
     row->addWidget(m_seatMapBtn);
     row->addStretch(1);
+    m_liveMark = new QLabel(this);
+    m_liveMark->setObjectName(QStringLiteral("LiveMark"));
+    m_liveMark->setEnabled(false); // quiet: grey text
+    row->addWidget(m_liveMark);
+    row->addSpacing(16);
     row->addWidget(m_toArchive);
     row->addSpacing(16);
     row->addWidget(m_okBtn);
@@ -314,6 +327,62 @@ void TWayForm::setDatabase(Database *db)
 {
     m_db = db;
     m_returnDetails->setDatabase(db);
+}
+
+void TWayForm::setChangeWatcher(ChangeWatcher *watcher)
+{
+    if (m_watcher)
+        disconnect(m_watcher, nullptr, this, nullptr);
+    m_watcher = watcher;
+    if (!watcher) {
+        showLive(true);
+        return;
+    }
+    connect(watcher, &ChangeWatcher::tripsChanged, this, [this](const QList<int> &trips) {
+        if (trips.contains(m_header.wayId))
+            followOpenTrip();
+    });
+    // The channel was down for a while: the open trip may have missed changes.
+    connect(watcher, &ChangeWatcher::refreshNeeded, this, &TWayForm::followOpenTrip);
+    connect(watcher, &ChangeWatcher::liveChanged, this, &TWayForm::showLive);
+    showLive(watcher->isLive());
+}
+
+void TWayForm::showLive(bool live)
+{
+    m_liveMark->setText(live ? QString() : QStringLiteral("Без автообновления"));
+    m_liveMark->setToolTip(
+        live ? QString()
+             : QStringLiteral("Изменения с других рабочих мест сейчас не приходят сами: места "
+                              "обновятся после сохранения строки или при новом открытии рейса. "
+                              "Связь восстановится сама."));
+}
+
+void TWayForm::followOpenTrip()
+{
+    if (!m_db || m_header.create || m_header.wayId <= 0 || m_grid.rowCount() == 0 || !isVisible())
+        return;
+    if (m_busy) {
+        m_followLater->start(); // after the running command, which reloads anyway
+        return;
+    }
+    // The row whose cell is being edited is the cashier's, as a marked row is.
+    std::vector<int> held;
+    if (const int editing = m_delegate->editingRow())
+        held.push_back(editing);
+    std::vector<int> rows;
+    try {
+        rows = Sale::followTrip(*m_db, m_grid, m_header.wayId, held);
+    } catch (const DbError &) {
+        return; // a courtesy only: the next change or the next commit's reload brings it
+    }
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        m_model->updateRows(rows[i], rows[j]);
+        i = j + 1;
+    }
 }
 
 void TWayForm::setMainForm(TMainForm *main)

@@ -7,12 +7,19 @@
 // expenses windows enter through the public handlers below (CLTInfoBtnClick, GoPrint,
 // VIPClientSearchBtnClick, OutpayBtnClick, WayTimeTableBrowseBtnClick); they are the
 // stable hooks for those windows.
+//
+// While a trip is open, other workstations' changes to its tickets reach the grid by
+// themselves (the main window's ChangeWatcher): rows the cashier has not touched follow
+// the database, a marked row or the cell being edited is never overwritten, and a marked
+// row whose place was taken elsewhere turns orange at once. The save still decides.
 
 #include "sale/seatgrid.h"
 #include "sale/tripeditor.h"
 
 #include <QDialog>
+#include <QPointer>
 
+class ChangeWatcher;
 class Database;
 class QCheckBox;
 class QComboBox;
@@ -24,6 +31,8 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QTimeEdit;
+class QTimer;
+class SeatGridDelegate;
 class SeatGridModel;
 class TClientSearchForm;
 class TCLTInfoForm;
@@ -53,6 +62,10 @@ public:
     void setDocumentForms(TCLTInfoForm *documents, TClientSearchForm *clientSearch);
     void setWaysBrowseForm(TWaysBrowseForm *browse) { m_waysBrowse = browse; }
     void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
+    // Where other workstations' changes come from; not owned, may go away at any time.
+    void setChangeWatcher(ChangeWatcher *watcher);
+    // Quiet "Без автообновления" beside the buttons while changes do not come by themselves.
+    QLabel *liveMark() const { return m_liveMark; }
 
     // Opening for a new trip ("Создание рейса").
     void openNew();
@@ -150,6 +163,8 @@ private:
     void fitColumns();
     void finishEditing();
     void updateMenuVisibility();
+    void followOpenTrip();
+    void showLive(bool live);
 
     void AutoChange(int index);
     void DriverChange(int index);
@@ -187,6 +202,7 @@ private:
     QLabel *m_driverPhone = nullptr;
     QTableView *m_view = nullptr;
     SeatGridModel *m_model = nullptr;
+    SeatGridDelegate *m_delegate = nullptr;
     QMenu *m_gridMenu = nullptr;
     QPushButton *m_cltInfoBtn = nullptr;
     QPushButton *m_outpayBtn = nullptr;
@@ -204,5 +220,8 @@ private:
     TClientSearchForm *m_clientSearch = nullptr;
     TWaysBrowseForm *m_waysBrowse = nullptr;
     TOutpayForm *m_outpay = nullptr;
+    QPointer<ChangeWatcher> m_watcher;
+    QLabel *m_liveMark = nullptr;
+    QTimer *m_followLater = nullptr; // a change that came while a command ran
     TSeatMapForm *m_seatMap = nullptr;
 };
