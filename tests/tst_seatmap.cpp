@@ -3,6 +3,7 @@
 // current, the keys, what screen readers are told, the map following the editor to
 // another trip and vehicle, and the plan editor inside the vehicle type editor.
 
+#include "db/changewatcher.h"
 #include "db/statement.h"
 #include "refdata/seatlayouteditor.h"
 #include "refdata/tautotypeeditform.h"
@@ -107,6 +108,14 @@ struct Env
         loadData(*other, g, tripId);
         g.setText(r, ColPassenger, passenger);
         return sell(*other, h, g, r, 900, QDate::currentDate()).outcome;
+    }
+    // Live updates as the workstation has them: the main window watches the database and
+    // hands the open trip's changes to the editor.
+    void watch()
+    {
+        main.setWayForm(&way);
+        main.show();
+        main.changeWatcher()->setIntervals(50, 100, 300);
     }
     // Opens the trip in the editor and the map beside it, both shown.
     void open(int tripId)
@@ -259,6 +268,9 @@ void TestSeatMap::seatStates()
     QFETCH(QString, name);
     Env e;
     const int id = e.makeCoachTrip();
+    const bool live = action == u"otherSells" || action == u"takenElsewhere";
+    if (live)
+        e.watch();
     e.open(id);
     QCOMPARE(e.seat(5)->state(), SeatState::Sold);
     QCOMPARE(e.seat(3)->state(), SeatState::Booked);
@@ -282,18 +294,13 @@ void TestSeatMap::seatStates()
         e.way.PasteTicketBtnClick();
         QCoreApplication::processEvents();
         QCOMPARE(e.seat(row)->state(), SeatState::Unsaved);
-        if (action == u"takenElsewhere") {
-            // Another workstation sells the place; the live update marks the row and hands
-            // it to the model, as it does for every changed row.
-            QCOMPARE(e.sellElsewhere(id, row, QStringLiteral("Орлова Вера")), SellResult::Sold);
-            e.way.grid().row(row).takenElsewhere = true;
-            e.model()->updateRows(row, row);
-        }
-    } else if (action == u"otherSells") {
+    }
+    if (live) {
+        // Another workstation sells the place; the live update brings it to the grid
+        // (an untouched row shows the sale, a marked one says the place is gone), and the
+        // map redraws the seat from the grid model, with nothing pressed here.
         QCOMPARE(e.sellElsewhere(id, row, QStringLiteral("Орлова Вера")), SellResult::Sold);
-        QCOMPARE(e.seat(row)->state(), SeatState::Free); // not read yet
-        // The reload (the live update's or the next commit's) reaches the map.
-        e.way.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(int(e.seat(row)->state()), state, 3000);
     }
     for (const RecordingPrompt::Message &m : prompt.messages)
         QVERIFY2(m.kind == u"question", qPrintable(messagesText()));
