@@ -11,12 +11,8 @@ std::unique_ptr<Database> openRovanexDatabase(const QString &location)
         throw DbError(QStringLiteral("%1 не является базой данных Rovanex: в ней нет таблиц "
                                      "рейсов и констант.")
                           .arg(db->displayLocation()));
+    // Columns and tables added since the database was made. A database this workstation
+    // may not change still opens.
     Schema::upgrade(*db);
-    // Tables added since the database was made. A database this workstation may not
-    // change still opens; the commands that need a missing table say so.
-    try {
-        Schema::addMissingTables(*db);
-    } catch (const DbError &) {
-    }
     return db;
 }

@@ -293,26 +293,34 @@ void create(Database &db)
 
 bool upgrade(Database &db)
 {
+    bool complete = true;
     const QString table = QStringLiteral("ТС");
     const QString column = QStringLiteral("СхемаСалона");
-    if (db.columnExists(table, column))
-        return true;
-    try {
-        // Several workstations may open an older database at the same moment: the check
-        // is repeated under the write lock (SQLite) and the engine skips a column that
-        // appeared meanwhile (PostgreSQL), so exactly one of them adds it.
-        db.runTransaction([&] {
-            if (db.columnExists(table, column))
-                return;
-            for (const QString &sql : db.dialect().addColumnStatements(table, column, db.dialect().textType()))
-                db.execRaw(sql);
-        });
-        return true;
-    } catch (const DbError &) {
-        // A read-only file, a server role that may not alter tables, a long lock held
-        // elsewhere: the program still works, with plans made from the seat counts.
-        return false;
+    if (!db.columnExists(table, column)) {
+        try {
+            // Several workstations may open an older database at the same moment: the
+            // check is repeated under the write lock (SQLite) and the engine skips a column
+            // that appeared meanwhile (PostgreSQL), so exactly one of them adds it.
+            db.runTransaction([&] {
+                if (db.columnExists(table, column))
+                    return;
+                for (const QString &sql :
+                     db.dialect().addColumnStatements(table, column, db.dialect().textType()))
+                    db.execRaw(sql);
+            });
+        } catch (const DbError &) {
+            // A read-only file, a server role that may not alter tables, a long lock held
+            // elsewhere: the program still works, with plans made from the seat counts.
+            complete = false;
+        }
     }
+    try {
+        addMissingTables(db);
+    } catch (const DbError &) {
+        // Likewise: the shift commands say what is missing when they are used.
+        complete = false;
+    }
+    return complete;
 }
 
 bool addMissingTables(Database &db)

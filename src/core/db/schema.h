@@ -14,9 +14,10 @@ namespace Schema {
 void create(Database &db);
 
 // Brings a database made by an earlier version up to this one: adds the nullable
-// columns introduced since (ТС.СхемаСалона). Safe when several workstations open the
-// same database at once. False when it could not (a read-only file, no right to alter
-// tables); the program then works without what those columns hold.
+// columns introduced since (ТС.СхемаСалона) and the tables (the cash shifts, see
+// addMissingTables). Safe when several workstations open the same database at once.
+// False when it could not (a read-only file, no right to alter tables); the program
+// then works without what those columns and tables hold.
 bool upgrade(Database &db);
 
 // Makes the tables added since databases were in use (the cash shifts) where they are
