@@ -14,6 +14,7 @@
 #include "sale/tseatmapform.h"
 #include "sale/twayform.h"
 #include "recordingprompt.h"
+#include "gridinput.h"
 #include "testdatabase.h"
 #include "whenmodal.h"
 
@@ -129,19 +130,8 @@ struct Env
     SeatGridModel *model() { return way.gridModel(); }
     TSeatMapForm *map() { return way.seatMapForm(); }
     SeatButton *seat(int r) { return map()->seatButton(r); }
-    void edit(int r, int column, const QString &text)
-    {
-        way.setCurrentRow(r, column);
-        model()->setData(model()->index(r - 1, column), text, Qt::EditRole);
-        QCoreApplication::processEvents();
-    }
-    void click(int r, int column, bool checked)
-    {
-        way.setCurrentRow(r, column);
-        model()->setData(model()->index(r - 1, column), checked ? Qt::Checked : Qt::Unchecked,
-                         Qt::CheckStateRole);
-        QCoreApplication::processEvents();
-    }
+    void edit(int r, int column, const QString &text) { editGridCell(way, r, column, text); }
+    void click(int r, int column, bool checked) { clickGridBox(way, r, column, checked); }
     QString spoken(int r)
     {
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(seat(r));
