@@ -4,9 +4,12 @@
 //
 //   rovanex_seatmap_bench [RUNS] [postgresql://...]
 //
-// Each run closes the map, opens the trip again (so the map is out of date) and times
-// the "Схема салона" command until the window has been shown and painted; the first
-// opening, which also creates the window's platform resources, is reported apart.
+// Two ways of opening, alternated run by run: (a) the map last showed another vehicle,
+// so every seat is made anew; (b) the map last showed this trip, so the seats are only
+// read again. Each run closes the map, opens the trip in the editor (the map is then out
+// of date) and times the "Схема салона" command until the window has been shown and
+// its seats painted. The first opening, which also creates the window's platform
+// resources, is reported apart.
 
 #include "db/database.h"
 #include "db/schema.h"
@@ -50,28 +53,27 @@ QString stats(const std::vector<double> &v)
 
 // A 60-seat bus with 4 places without a seat and a trip on it, a third of it sold and a
 // few seats booked.
-int makeTrip(Database &db)
+int makeTrip(Database &db, int seats, int noSeats, const QString &plate)
 {
-    VehicleTypes::Type type{0, QStringLiteral("Большой автобус 60"), 60, 4, QString()};
+    VehicleTypes::Type type{0, QStringLiteral("Автобус %1").arg(seats), seats, noSeats, QString()};
     VehicleTypes::save(db, type);
-    db.execRaw(QStringLiteral("INSERT INTO ТочкиПродаж (Точка, Умолчание) VALUES ('Касса', TRUE)"));
     Statement v(db, QStringLiteral("INSERT INTO Транспорт (Марка, Номер, ТС_ID, Описание) "
-                                   "VALUES ('Бенч', 'Б001ББ 71', :ТС_ID, '')"));
-    v.bind(QStringLiteral("ТС_ID"), type.id).exec();
+                                   "VALUES ('Бенч', :Номер, :ТС_ID, '')"));
+    v.bind(QStringLiteral("ТС_ID"), type.id).bind(QStringLiteral("Номер"), plate).exec();
     Statement d(db, QStringLiteral("INSERT INTO Водители (Транспорт_ID, Водитель, Связь) "
-                                   "SELECT ID, 'Водитель Бенч', '' FROM Транспорт WHERE Номер = 'Б001ББ 71'"));
-    d.exec();
+                                   "SELECT ID, 'Водитель Бенч', '' FROM Транспорт WHERE Номер = :Номер"));
+    d.bind(QStringLiteral("Номер"), plate).exec();
     Sale::Header h;
     h.date = QDate::currentDate().addDays(1);
     h.time = QTime(8, 0);
     h.from = QStringLiteral("Тула");
     h.to = QStringLiteral("Москва");
     h.route = QStringLiteral("Тула — Москва");
-    h.plate = QStringLiteral("Б001ББ 71");
+    h.plate = plate;
     h.driver = QStringLiteral("Водитель Бенч");
     Sale::SeatGrid g;
-    Sale::layoutGrid(db, g, 60, 4, QString(), h.route);
-    for (int r = 1; r <= 64; r += 3) {
+    Sale::layoutGrid(db, g, seats, noSeats, QString(), h.route);
+    for (int r = 1; r <= seats + noSeats; r += 3) {
         g.setText(r, Sale::ColPassenger, QStringLiteral("Пассажир %1").arg(r));
         g.row(r).sold = r % 2 == 1;
         g.setText(r, Sale::ColSalePoint, QStringLiteral("Касса"));
@@ -100,8 +102,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     auto db = Database::open(location);
-    const int trip = makeTrip(*db);
-    say(QStringLiteral("%1, trip %2: 60 seats, 4 without a seat").arg(db->dialect().engineName()).arg(trip));
+    db->execRaw(QStringLiteral("INSERT INTO ТочкиПродаж (Точка, Умолчание) VALUES ('Касса', TRUE)"));
+    const int trip = makeTrip(*db, 60, 4, QStringLiteral("Б060ББ 71"));
+    const int minibus = makeTrip(*db, 18, 2, QStringLiteral("Б018ББ 71"));
+    say(QStringLiteral("%1: trip %2 on a 60-seat bus with 4 places without a seat")
+            .arg(db->dialect().engineName())
+            .arg(trip));
 
     TWayForm way;
     way.setDatabase(db.get());
@@ -110,7 +116,22 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     TSeatMapForm *map = way.seatMapForm();
 
-    auto openOnce = [&] {
+    // Counts the paints of the last seat, to be sure a timed opening includes them.
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    auto openOnce = [&](int shownBefore) {
+        map->close();
+        way.openExisting(shownBefore);
+        way.SeatMapBtnClick();
+        QCoreApplication::processEvents();
         map->close();
         way.openExisting(trip); // the map is now out of date
         QCoreApplication::processEvents();
@@ -118,16 +139,30 @@ int main(int argc, char *argv[])
         t.start();
         way.SeatMapBtnClick();
         QCoreApplication::processEvents(); // shown, laid out and painted
-        return double(t.nsecsElapsed()) / 1e6;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (SeatButton *last = map->seatButton(60)) {
+            // Painted within the timed span when the filter, set after, finds no paint due.
+            last->installEventFilter(&counter);
+            QCoreApplication::processEvents();
+            last->removeEventFilter(&counter);
+        }
+        return ms;
     };
-    const double first = openOnce();
-    std::vector<double> open;
-    for (int i = 0; i < runs; ++i)
-        open.push_back(openOnce());
-    if (!map->seatButton(60) || !map->seatButton(64)) {
-        say(QStringLiteral("the map does not show 64 places"));
+    const double first = openOnce(minibus);
+    std::vector<double> anew, again, ratio;
+    for (int i = 0; i < runs; ++i) {
+        const double a = openOnce(minibus);
+        const double b = openOnce(trip);
+        anew.push_back(a);
+        again.push_back(b);
+        ratio.push_back(a / b);
+    }
+    if (!map->seatButton(60) || !map->seatButton(64) || map->seatButton(65)) {
+        say(QStringLiteral("the map does not show the 64 places"));
         return 1;
     }
+    if (counter.paints > 0)
+        say(QStringLiteral("warning: %1 paints came after the timed span").arg(counter.paints));
 
     // One seat changed in the grid, as a reload or a live update hands it to the model:
     // the seat's new state reaches the screen.
@@ -142,10 +177,16 @@ int main(int argc, char *argv[])
         redraw.push_back(double(t.nsecsElapsed()) / 1e6);
     }
 
+    std::sort(ratio.begin(), ratio.end());
     say(QStringLiteral("first opening: %1 ms").arg(first, 0, 'f', 2));
-    say(QStringLiteral("opening the map (built anew, shown, painted): %1").arg(stats(open)));
+    say(QStringLiteral("(a) opening, seats made anew: %1").arg(stats(anew)));
+    say(QStringLiteral("(b) opening, seats read again: %1").arg(stats(again)));
+    say(QStringLiteral("a/b per run: median %1, spread %2 to %3")
+            .arg(median(ratio), 0, 'f', 2)
+            .arg(ratio.front(), 0, 'f', 2)
+            .arg(ratio.back(), 0, 'f', 2));
     say(QStringLiteral("one changed seat redrawn: %1").arg(stats(redraw)));
-    say(median(open) < 50 ? QStringLiteral("target met: under 50 ms")
-                          : QStringLiteral("TARGET MISSED: 50 ms"));
-    return median(open) < 50 ? 0 : 1;
+    const double worst = std::max(median(anew), median(again));
+    say(worst < 50 ? QStringLiteral("target met: under 50 ms") : QStringLiteral("TARGET MISSED: 50 ms"));
+    return worst < 50 ? 0 : 1;
 }

@@ -10,7 +10,7 @@ packages=(
   postgresql python3-openpyxl
   xvfb xauth fonts-dejavu-core
   librsvg2-bin pandoc lintian dpkg-dev
-  libqrencode-dev qt6-serialport-dev zbar-tools
+  libqrencode-dev qt6-serialport-dev zbar-tools poppler-utils
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -286,15 +287,21 @@ private Q_SLOTS:
                                              "Статус_ID) VALUES ('Старый', 'старый', 'Пароль', 1)"));
         add.exec();
         bool refused = true;
+        // The work an attempt does is counted in this thread's CPU time, which other
+        // programs on a busy machine do not lengthen the way they lengthen wall time.
+        auto cpuNow = [] {
+            timespec ts{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+            return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        };
         auto slowest = [&](const QString &login) -> qint64 {
             // The shortest of a few tries: what the attempt costs at least.
             qint64 best = std::numeric_limits<qint64>::max();
-            for (int i = 0; i < 3; ++i) {
-                QElapsedTimer timer;
-                timer.start();
+            for (int i = 0; i < 5; ++i) {
+                const qint64 start = cpuNow();
                 refused = refused && checkLogin(t.db(), login, QStringLiteral("неверный")).outcome
                                          == LoginResult::NoAccess;
-                best = std::min(best, timer.nsecsElapsed());
+                best = std::min(best, cpuNow() - start);
             }
             return best;
         };

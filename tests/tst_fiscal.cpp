@@ -1,7 +1,10 @@
 // The emulated fiscal register: numbering, fiscal signs, its journal across restarts, the
 // shift it opens by itself, the 24-hour refusal and the receipt's QR text.
 
+#include "fiscal/carriers.h"
 #include "fiscal/emulator.h"
+#include "fiscal/receiptdesk.h"
+#include "fiscal/ticketreceipts.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -40,6 +43,14 @@ private Q_SLOTS:
     void shiftCommandsAndCounters();
     void faultsLeaveWhatARegisterWouldLeave();
     void unreadableJournalRefusesEverything();
+
+    void receiptIssuedOncePerKey();
+    void unknownOutcomeNeverDoubled_data();
+    void unknownOutcomeNeverDoubled();
+    void failedRefundIsIssuedLater();
+    void cancelUndoesWithARefund();
+    void carriersFromSettings_data();
+    void carriersFromSettings();
 };
 
 void TstFiscal::numbersSignsAndKeepsItsJournal()
@@ -228,6 +239,212 @@ void TstFiscal::unreadableJournalRefusesEverything()
     // The damaged file is kept as it was, for the administrator to restore.
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("{ not json"));
+}
+
+namespace {
+
+int count(const QList<Document> &journal, Document::Kind kind)
+{
+    int n = 0;
+    for (const Document &d : journal)
+        n += d.kind == kind;
+    return n;
+}
+
+} // namespace
+
+void TstFiscal::receiptIssuedOncePerKey()
+{
+    QTemporaryDir dir;
+    Emulator reg(dir.filePath(QStringLiteral("j.json")));
+    ReceiptDesk desk(&reg, dir.filePath(QStringLiteral("book.json")));
+    const auto first = desk.issue(QStringLiteral("ticket:5:00000042"), ticketReceipt(ReceiptKind::Sale, 125000));
+    QCOMPARE(first.kind, ReceiptDesk::Outcome::Issued);
+    QVERIFY(first.shiftOpenedFirst);
+    const auto again = desk.issue(QStringLiteral("ticket:5:00000042"), ticketReceipt(ReceiptKind::Sale, 125000));
+    QCOMPARE(again.kind, ReceiptDesk::Outcome::AlreadyIssued);
+    QCOMPARE(again.entry.document.number, first.entry.document.number);
+    // A new desk on the same book (the program started again) knows it too.
+    ReceiptDesk later(&reg, dir.filePath(QStringLiteral("book.json")));
+    QCOMPARE(later.issue(QStringLiteral("ticket:5:00000042"), ticketReceipt(ReceiptKind::Sale, 125000)).kind,
+             ReceiptDesk::Outcome::AlreadyIssued);
+    QCOMPARE(count(reg.journal(), Document::Sale), 1);
+    // A refused receipt is not recorded as issued and may be asked for again.
+    const auto zero = later.issue(QStringLiteral("service:x"), ticketReceipt(ReceiptKind::Sale, 0));
+    QCOMPARE(zero.kind, ReceiptDesk::Outcome::Failed);
+    QVERIFY(!zero.message.isEmpty());
+    // No register: a message, nothing written.
+    ReceiptDesk none(nullptr, dir.filePath(QStringLiteral("none.json")));
+    const auto refused = none.issue(QStringLiteral("k"), ticketReceipt(ReceiptKind::Sale, 100));
+    QCOMPARE(refused.kind, ReceiptDesk::Outcome::Failed);
+    QVERIFY(refused.message.contains(QStringLiteral("не подключён")));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.json"))));
+}
+
+void TstFiscal::unknownOutcomeNeverDoubled_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("checkFailsAtOnce");
+    QTest::addColumn<bool>("wasMade");
+    QTest::newRow("made, the link is back at once") << int(Emulator::Fault::LostAfterReceipt) << false << true;
+    QTest::newRow("made, compared after a restart") << int(Emulator::Fault::LostAfterReceipt) << true << true;
+    QTest::newRow("not made, the link is back at once") << int(Emulator::Fault::LostBeforeReceipt) << false << false;
+    QTest::newRow("not made, compared after a restart") << int(Emulator::Fault::LostBeforeReceipt) << true << false;
+}
+
+void TstFiscal::unknownOutcomeNeverDoubled()
+{
+    QFETCH(int, fault);
+    QFETCH(bool, checkFailsAtOnce);
+    QFETCH(bool, wasMade);
+    QTemporaryDir dir;
+    const QString journal = dir.filePath(QStringLiteral("j.json"));
+    const QString book = dir.filePath(QStringLiteral("book.json"));
+    const QString key = QStringLiteral("ticket:7:00000100");
+    {
+        Emulator reg(journal);
+        QVERIFY(reg.openShift(QString()).ok());
+        ReceiptDesk desk(&reg, book);
+        reg.injectFault(Emulator::Fault(fault));
+        if (checkFailsAtOnce)
+            reg.injectFault(Emulator::Fault::Unreachable);
+        const auto o = desk.issue(key, ticketReceipt(ReceiptKind::Sale, 70000));
+        if (checkFailsAtOnce) {
+            QCOMPARE(o.kind, ReceiptDesk::Outcome::Unknown);
+            QCOMPARE(desk.waiting().size(), 1);
+            QCOMPARE(desk.waiting().first().state, BookEntry::Sending);
+            // While it cannot be compared, no other receipt goes out either.
+            reg.injectFault(Emulator::Fault::Unreachable);
+            QCOMPARE(desk.issue(QStringLiteral("other"), ticketReceipt(ReceiptKind::Sale, 100)).kind,
+                     ReceiptDesk::Outcome::Unknown);
+            QVERIFY(!desk.find(QStringLiteral("other")));
+        } else {
+            QCOMPARE(o.kind, wasMade ? ReceiptDesk::Outcome::Issued : ReceiptDesk::Outcome::Failed);
+        }
+    }
+    // The program starts again; the cashier presses the button again.
+    Emulator reg(journal);
+    ReceiptDesk desk(&reg, book);
+    const auto again = desk.issue(key, ticketReceipt(ReceiptKind::Sale, 70000));
+    QVERIFY2(again.ok(), qPrintable(again.message));
+    QCOMPARE(again.kind, wasMade ? ReceiptDesk::Outcome::AlreadyIssued : ReceiptDesk::Outcome::Issued);
+    QCOMPARE(count(reg.journal(), Document::Sale), 1);
+    QCOMPARE(reg.journal().last().sum, Money::fromKopecks(70000));
+    QVERIFY(!reg.status().receiptOpen);
+    QVERIFY(desk.waiting().isEmpty());
+    QCOMPARE(desk.find(key)->document.number, reg.journal().last().number);
+}
+
+void TstFiscal::failedRefundIsIssuedLater()
+{
+    QTemporaryDir dir;
+    const QString journal = dir.filePath(QStringLiteral("j.json"));
+    const QString book = dir.filePath(QStringLiteral("book.json"));
+    ReturnedTicket r;
+    r.ticket.ticketId = 12;
+    r.ticket.number = QStringLiteral("00000042");
+    r.ticket.from = QStringLiteral("Москва");
+    r.ticket.to = QStringLiteral("Тула");
+    r.paidBack = Money::fromKopecks(45050);
+    r.when = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
+    {
+        auto emulator = std::make_unique<Emulator>(journal);
+        emulator->injectFault(Emulator::Fault::Unreachable);
+        Station station(std::move(emulator), book, {}, {});
+        const auto o = refundReturn(station, r);
+        QCOMPARE(o.kind, ReceiptDesk::Outcome::Pending);
+        QVERIFY(o.message.startsWith(QStringLiteral("Возврат записан")));
+        QVERIFY(o.message.contains(QStringLiteral("450,50")));
+        QVERIFY(o.message.contains(QStringLiteral("не отвечает")));
+        QCOMPARE(station.desk().waiting().size(), 1);
+    }
+    Emulator reg(journal);
+    ReceiptDesk desk(&reg, book);
+    QCOMPARE(desk.waiting().size(), 1);
+    QCOMPARE(count(reg.journal(), Document::Refund), 0);
+    const ReceiptDesk::Settled s = desk.settle();
+    QCOMPARE(s.issued, 1);
+    QCOMPARE(s.waiting, 0);
+    QCOMPARE(count(reg.journal(), Document::Refund), 1);
+    QCOMPARE(reg.journal().last().sum, Money::fromKopecks(45050));
+    QVERIFY(reg.journal().last().qrText().endsWith(QStringLiteral("&n=2")));
+    QCOMPARE(desk.settle().issued, 0);
+    QCOMPARE(count(reg.journal(), Document::Refund), 1);
+    // Nothing paid back: no receipt at all.
+    Station quiet(std::make_unique<Emulator>(journal), dir.filePath(QStringLiteral("b2.json")), {}, {});
+    r.paidBack = Money();
+    QCOMPARE(refundReturn(quiet, r).kind, ReceiptDesk::Outcome::NotNeeded);
+    QVERIFY(quiet.desk().entries().isEmpty());
+}
+
+void TstFiscal::cancelUndoesWithARefund()
+{
+    QTemporaryDir dir;
+    Emulator reg(dir.filePath(QStringLiteral("j.json")));
+    ReceiptDesk desk(&reg, dir.filePath(QStringLiteral("book.json")));
+    const QString key = QStringLiteral("ticket:3:00000009");
+    QCOMPARE(desk.cancel(key, QString()).kind, ReceiptDesk::Outcome::Failed); // never issued
+    const auto sold = desk.issue(key, ticketReceipt(ReceiptKind::Sale, 30000));
+    QVERIFY(sold.ok());
+    const auto undone = desk.cancel(key, QStringLiteral("Петрова"));
+    QVERIFY2(undone.ok(), qPrintable(undone.message));
+    QCOMPARE(undone.entry.document.kind, Document::Refund);
+    QCOMPARE(undone.entry.document.sum, Money::fromKopecks(30000));
+    QVERIFY(!desk.find(key)); // the key is free for a new receipt
+    QCOMPARE(desk.entries().first().state, BookEntry::Cancelled);
+    const auto anew = desk.issue(key, ticketReceipt(ReceiptKind::Sale, 30000));
+    QCOMPARE(anew.kind, ReceiptDesk::Outcome::Issued);
+    QCOMPARE(count(reg.journal(), Document::Sale), 2);
+    QCOMPARE(count(reg.journal(), Document::Refund), 1);
+    // A receipt left unfinished in the register by a broken link is cancelled there.
+    reg.injectFault(Emulator::Fault::LostBeforeReceipt);
+    reg.injectFault(Emulator::Fault::Unreachable);
+    QCOMPARE(desk.issue(QStringLiteral("k2"), ticketReceipt(ReceiptKind::Sale, 500)).kind,
+             ReceiptDesk::Outcome::Unknown);
+    QVERIFY(reg.status().receiptOpen);
+    QVERIFY(desk.cancel(QStringLiteral("k2"), QString()).ok());
+    QVERIFY(!reg.status().receiptOpen);
+    QCOMPARE(count(reg.journal(), Document::Sale), 2);
+}
+
+void TstFiscal::carriersFromSettings_data()
+{
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<bool>("agent");
+    QTest::addColumn<QString>("supplier");
+    QTest::addColumn<QString>("inn");
+    QTest::newRow("listed plate, other case and blanks") << "а123вс77" << true << "ООО «Автолинии»" << "7701234567";
+    QTest::newRow("second plate of the list") << "В456ОР 77" << true << "ООО «Автолинии»" << "7701234567";
+    QTest::newRow("unlisted: the carrier of every other vehicle") << "Х999ХХ 99" << true << "ИП Сидоров" << "500100732259";
+}
+
+void TstFiscal::carriersFromSettings()
+{
+    QFETCH(QString, plate);
+    QFETCH(bool, agent);
+    QFETCH(QString, supplier);
+    QFETCH(QString, inn);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("config.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Common]\nDataBasePath=\n"
+            "[Carrier1]\nName=ООО «Автолинии»\nINN=7701234567\nPhone=+74951234567\n"
+            "Vehicles=А123ВС 77, В456ОР 77\nVat=НДС 20%\n"
+            "[Carrier2]\nName=ИП Сидоров\nINN=500100732259\n"
+            "[StationFees]\nSubject=услуга\nVat=без НДС\n");
+    f.close();
+    const Carriers c = readCarriers(ini);
+    QCOMPARE(c.carriers.size(), 2);
+    const Item ticket = c.ticketItem(QStringLiteral("Билет"), Money::fromKopecks(100), plate);
+    QCOMPARE(ticket.agent, agent);
+    QCOMPARE(ticket.supplierName, supplier);
+    QCOMPARE(ticket.supplierInn, inn);
+    QCOMPARE(ticket.subject, QStringLiteral("услуга"));
+    const Item fee = c.feeItem(QStringLiteral("Предварительная продажа"), Money::fromKopecks(5000));
+    QVERIFY(!fee.agent);
+    QVERIFY(fee.supplierName.isEmpty());
+    QCOMPARE(fee.vat, QStringLiteral("без НДС"));
 }
 
 QTEST_GUILESS_MAIN(TstFiscal)

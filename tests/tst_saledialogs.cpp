@@ -3,6 +3,7 @@
 // its receipt print, the service ticket.
 
 #include "app/prompt.h"
+#include "fiscal/station.h"
 #include "db/statement.h"
 #include "recordingprompt.h"
 #include "register/tmainform.h"
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -366,6 +368,12 @@ void SaleDialogsTest::scheduleBrowser()
 
 void SaleDialogsTest::previewAndReceiptPrint()
 {
+    // This workstation has neither a fiscal register nor a receipt printer.
+    QTemporaryDir station;
+    Fiscal::Station::setInstance(std::make_unique<Fiscal::Station>(
+        nullptr, station.filePath(QStringLiteral("receipts.json")), ReceiptPrinter::Settings(),
+        Fiscal::Carriers()));
+    const auto forget = qScopeGuard([] { Fiscal::Station::setInstance(nullptr); });
     TPrintTicketForm form;
     TicketSource s;
     s.salePoint = QStringLiteral("Касса 1");
@@ -399,14 +407,23 @@ void SaleDialogsTest::previewAndReceiptPrint()
     QVERIFY(m.captured(2).toDouble() > m.captured(1).toDouble()); // a roll, longer than wide
     QVERIFY(m_prompt.messages.isEmpty());
 
-    // A cancelled print dialog prints nothing; the fiscal commands change nothing.
+    // A cancelled print dialog prints nothing. Without a fiscal register there is no
+    // receipt to cancel; continuing repeats the print through the same dialog.
     QVERIFY(file.remove());
-    form.setPrinterChooser([](QPrinter &, QWidget *) { return false; });
+    int asked = 0;
+    form.setPrinterChooser([&asked](QPrinter &, QWidget *) {
+        ++asked;
+        return false;
+    });
     click(&form, "PrintBtn");
     QVERIFY(!QFile::exists(pdf));
     click(&form, "ZeroBtn");
+    QCOMPARE(m_prompt.messages.size(), 1);
+    QVERIFY(m_prompt.messages.first().text.startsWith(QStringLiteral("Фискальный регистратор не подключен")));
     click(&form, "ContinueBtn");
-    QCOMPARE(m_prompt.messages.size(), 2);
+    QCOMPARE(asked, 2);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(m_prompt.messages.size(), 1);
     QCOMPARE(child<QLabel>(&form, "TotalSumLabel")->text(), QStringLiteral("1250,00"));
 }
 

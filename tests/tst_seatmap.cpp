@@ -3,6 +3,7 @@
 // current, the keys, what screen readers are told, the map following the editor to
 // another trip and vehicle, and the plan editor inside the vehicle type editor.
 
+#include "db/changewatcher.h"
 #include "db/statement.h"
 #include "refdata/seatlayouteditor.h"
 #include "refdata/tautotypeeditform.h"
@@ -13,6 +14,7 @@
 #include "sale/tseatmapform.h"
 #include "sale/twayform.h"
 #include "recordingprompt.h"
+#include "gridinput.h"
 #include "testdatabase.h"
 #include "whenmodal.h"
 
@@ -108,6 +110,14 @@ struct Env
         g.setText(r, ColPassenger, passenger);
         return sell(*other, h, g, r, 900, QDate::currentDate()).outcome;
     }
+    // Live updates as the workstation has them: the main window watches the database and
+    // hands the open trip's changes to the editor.
+    void watch()
+    {
+        main.setWayForm(&way);
+        main.show();
+        main.changeWatcher()->setIntervals(50, 100, 300);
+    }
     // Opens the trip in the editor and the map beside it, both shown.
     void open(int tripId)
     {
@@ -120,19 +130,8 @@ struct Env
     SeatGridModel *model() { return way.gridModel(); }
     TSeatMapForm *map() { return way.seatMapForm(); }
     SeatButton *seat(int r) { return map()->seatButton(r); }
-    void edit(int r, int column, const QString &text)
-    {
-        way.setCurrentRow(r, column);
-        model()->setData(model()->index(r - 1, column), text, Qt::EditRole);
-        QCoreApplication::processEvents();
-    }
-    void click(int r, int column, bool checked)
-    {
-        way.setCurrentRow(r, column);
-        model()->setData(model()->index(r - 1, column), checked ? Qt::Checked : Qt::Unchecked,
-                         Qt::CheckStateRole);
-        QCoreApplication::processEvents();
-    }
+    void edit(int r, int column, const QString &text) { editGridCell(way, r, column, text); }
+    void click(int r, int column, bool checked) { clickGridBox(way, r, column, checked); }
     QString spoken(int r)
     {
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(seat(r));
@@ -210,6 +209,15 @@ void TestSeatMap::opensBesideTheEditor()
     QVERIFY(e.seat(3)->geometry().left() > e.seat(2)->geometry().right() + TSeatMapForm::kCellWidth / 2);
     QCOMPARE(e.seat(3)->geometry().top(), e.seat(2)->geometry().top());
 
+    // From a seat, F8 goes back to the editor's grid and leaves the map open; Esc closes it.
+    e.seat(7)->setFocus();
+    QTest::keyClick(e.seat(7), Qt::Key_F8);
+    QTRY_COMPARE(QApplication::focusWidget(), e.way.gridView());
+    QVERIFY(e.map()->isVisible());
+    QTest::keyClick(e.seat(7), Qt::Key_Escape);
+    QVERIFY(!e.map()->isVisible());
+    button->click();
+
     // Closing the editor takes the map away; opening it again brings the map back.
     e.way.reject();
     QVERIFY(!e.map()->isVisible());
@@ -250,6 +258,9 @@ void TestSeatMap::seatStates()
     QFETCH(QString, name);
     Env e;
     const int id = e.makeCoachTrip();
+    const bool live = action == u"otherSells" || action == u"takenElsewhere";
+    if (live)
+        e.watch();
     e.open(id);
     QCOMPARE(e.seat(5)->state(), SeatState::Sold);
     QCOMPARE(e.seat(3)->state(), SeatState::Booked);
@@ -273,18 +284,13 @@ void TestSeatMap::seatStates()
         e.way.PasteTicketBtnClick();
         QCoreApplication::processEvents();
         QCOMPARE(e.seat(row)->state(), SeatState::Unsaved);
-        if (action == u"takenElsewhere") {
-            // Another workstation sells the place; the live update marks the row and hands
-            // it to the model, as it does for every changed row.
-            QCOMPARE(e.sellElsewhere(id, row, QStringLiteral("Орлова Вера")), SellResult::Sold);
-            e.way.grid().row(row).takenElsewhere = true;
-            e.model()->updateRows(row, row);
-        }
-    } else if (action == u"otherSells") {
+    }
+    if (live) {
+        // Another workstation sells the place; the live update brings it to the grid
+        // (an untouched row shows the sale, a marked one says the place is gone), and the
+        // map redraws the seat from the grid model, with nothing pressed here.
         QCOMPARE(e.sellElsewhere(id, row, QStringLiteral("Орлова Вера")), SellResult::Sold);
-        QCOMPARE(e.seat(row)->state(), SeatState::Free); // not read yet
-        // The reload (the live update's or the next commit's) reaches the map.
-        e.way.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(int(e.seat(row)->state()), state, 3000);
     }
     for (const RecordingPrompt::Message &m : prompt.messages)
         QVERIFY2(m.kind == u"question", qPrintable(messagesText()));
@@ -561,6 +567,15 @@ void TestSeatMap::planEditor()
     QCOMPARE(editor->storedText(), saved->layout);
     form.findChild<QPushButton *>(QStringLiteral("GeneratedLayoutBtn"))->click();
     QCOMPARE(editor->layout(), SeatLayout::generated(9));
+
+    // A stored plan written by hand that cannot be read is said so, not silently replaced.
+    VehicleTypes::Type odd = *saved;
+    odd.layout = QStringLiteral("1 2 ? 3");
+    form.setType(odd);
+    QCOMPARE(editor->layout(), SeatLayout::generated(8));
+    QVERIFY2(status->text().contains(QStringLiteral("Сохранённую схему прочитать не удалось"))
+                 && status->text().contains(QStringLiteral("«?»")),
+             qPrintable(status->text()));
 }
 
 QTEST_MAIN(TestSeatMap)

@@ -13,6 +13,7 @@
 #include "sale/treturnticketdetailsform.h"
 #include "sale/treturnticketparamsform.h"
 #include "sale/twayform.h"
+#include "gridinput.h"
 #include "testdatabase.h"
 #include "whenmodal.h"
 #include "widgets/moneyedit.h"
@@ -106,19 +107,8 @@ struct Env
 
     QTableView *view() { return way.gridView(); }
     SeatGridModel *model() { return way.gridModel(); }
-    void edit(int r, int column, const QString &text)
-    {
-        way.setCurrentRow(r, column);
-        model()->setData(model()->index(r - 1, column), text, Qt::EditRole);
-        QCoreApplication::processEvents();
-    }
-    void click(int r, int column, bool checked)
-    {
-        way.setCurrentRow(r, column);
-        model()->setData(model()->index(r - 1, column), checked ? Qt::Checked : Qt::Unchecked,
-                         Qt::CheckStateRole);
-        QCoreApplication::processEvents();
-    }
+    void edit(int r, int column, const QString &text) { editGridCell(way, r, column, text); }
+    void click(int r, int column, bool checked) { clickGridBox(way, r, column, checked); }
     QString cell(int r, int column) { return model()->index(r - 1, column).data().toString(); }
     bool ticked(int r, int column = ColSold)
     {

@@ -30,6 +30,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -301,7 +302,13 @@ int main(int argc, char *argv[])
             return false;
         way->SeatMapBtnClick();
         settle();
-        shoot(way->seatMapForm(), QStringLiteral("seatmap.png"));
+        // The whole plan, taller than the offscreen screen lets the window open.
+        TSeatMapForm *map = way->seatMapForm();
+        if (auto *scroll = map->findChild<QScrollArea *>(QStringLiteral("SeatMapScroll")))
+            map->resize(map->width(), map->height()
+                                          + std::max(0, scroll->widget()->height() - scroll->viewport()->height()));
+        settle();
+        shoot(map, QStringLiteral("seatmap.png"));
         way->seatMapForm()->close();
         return false;
     });

@@ -1,6 +1,7 @@
 #include "listfile.h"
 
 #include "app/location.h"
+#include "codepage.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,37 +9,12 @@
 #include <QSet>
 #include <QStringDecoder>
 
-#include <iconv.h>
 
 namespace {
 
 QString fromWindows1251(const QByteArray &bytes)
 {
-    // glibc's iconv knows the code page; Qt 6.4 on its own does not.
-    iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1251");
-    if (cd == iconv_t(-1))
-        return QString::fromLatin1(bytes);
-    QByteArray out(bytes.size() * 2 + 2, Qt::Uninitialized);
-    char *in = const_cast<char *>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char *o = out.data();
-    size_t outLeft = size_t(out.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1)) {
-            // 0x98 is the one byte the code page leaves undefined: keep a replacement
-            // character and go on.
-            if (outLeft < 2)
-                break;
-            *o++ = char(0xFD);
-            *o++ = char(0xFF);
-            outLeft -= 2;
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    const qsizetype written = out.size() - qsizetype(outLeft);
-    return QString(reinterpret_cast<const QChar *>(out.constData()), written / 2);
+    return CodePage::decode(bytes, "WINDOWS-1251");
 }
 
 QString toText(const QByteArray &bytes)

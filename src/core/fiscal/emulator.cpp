@@ -86,11 +86,12 @@ Emulator::Emulator(const QString &journalPath)
                                                         {QStringLiteral("open"), false}});
 }
 
-Emulator::Fault Emulator::takeFault()
+Emulator::Fault Emulator::takeFault(bool receipt)
 {
-    const Fault f = m_fault;
-    m_fault = Fault::None;
-    return f;
+    // A fault of a receipt waits for the receipt; the calls before it go through.
+    if (m_faults.isEmpty() || (!receipt && m_faults.first() != Fault::Unreachable))
+        return Fault::None;
+    return m_faults.takeFirst();
 }
 
 Result Emulator::refusedUnreadable() const
@@ -231,10 +232,15 @@ Result Emulator::openShift(const QString &)
 {
     if (!m_loadError.isEmpty())
         return refusedUnreadable();
-    if (takeFault() == Fault::Unreachable)
+    if (takeFault(false) == Fault::Unreachable)
         return Result::failed(Result::Failed,
                               QStringLiteral("Фискальный регистратор не отвечает: смена не открыта. "
                                              "Проверьте, что он включён и подключён, и повторите."));
+    return openShiftNow();
+}
+
+Result Emulator::openShiftNow()
+{
     QJsonObject s = m_state.value(QStringLiteral("shift")).toObject();
     if (s.value(QStringLiteral("open")).toBool())
         return Result::failed(Result::Refused,
@@ -262,7 +268,7 @@ Result Emulator::closeShift(const QString &)
 {
     if (!m_loadError.isEmpty())
         return refusedUnreadable();
-    if (takeFault() == Fault::Unreachable)
+    if (takeFault(false) == Fault::Unreachable)
         return Result::failed(Result::Failed,
                               QStringLiteral("Фискальный регистратор не отвечает: смена не закрыта. "
                                              "Проверьте, что он включён и подключён, и повторите."));
@@ -292,7 +298,7 @@ Result Emulator::xReport(const QString &)
 {
     if (!m_loadError.isEmpty())
         return refusedUnreadable();
-    if (takeFault() == Fault::Unreachable)
+    if (takeFault(false) == Fault::Unreachable)
         return Result::failed(Result::Failed,
                               QStringLiteral("Фискальный регистратор не отвечает: X-отчёт не "
                                              "снят. Проверьте, что он включён и подключён, и "
@@ -320,7 +326,7 @@ Result Emulator::receipt(const Receipt &receipt, Document::Kind kind)
 {
     if (!m_loadError.isEmpty())
         return refusedUnreadable();
-    const Fault fault = takeFault();
+    const Fault fault = takeFault(true);
     if (fault == Fault::Unreachable)
         return Result::failed(Result::Failed,
                               QStringLiteral("Фискальный регистратор не отвечает: чек не пробит. "
@@ -349,7 +355,7 @@ Result Emulator::receipt(const Receipt &receipt, Document::Kind kind)
     Result r;
     if (!m_state.value(QStringLiteral("shift")).toObject().value(QStringLiteral("open")).toBool()) {
         // Registers open a shift by themselves at the first receipt, a refund too.
-        Result opened = openShift(receipt.cashier);
+        Result opened = openShiftNow();
         if (!opened.ok())
             return opened;
         r.shiftOpenedFirst = true;
@@ -382,7 +388,7 @@ Result Emulator::cancel()
 {
     if (!m_loadError.isEmpty())
         return refusedUnreadable();
-    if (takeFault() == Fault::Unreachable)
+    if (takeFault(false) == Fault::Unreachable)
         return Result::failed(Result::Failed,
                               QStringLiteral("Фискальный регистратор не отвечает: чек не "
                                              "аннулирован. Проверьте, что он включён и "
@@ -404,7 +410,7 @@ Result Emulator::continuePrinting()
 {
     if (!m_loadError.isEmpty())
         return refusedUnreadable();
-    if (takeFault() == Fault::Unreachable)
+    if (takeFault(false) == Fault::Unreachable)
         return Result::failed(Result::Failed,
                               QStringLiteral("Фискальный регистратор не отвечает: печать не "
                                              "продолжена. Проверьте, что он включён и "
@@ -430,7 +436,7 @@ Result Emulator::lastDocument()
 {
     if (!m_loadError.isEmpty())
         return refusedUnreadable();
-    if (takeFault() == Fault::Unreachable)
+    if (takeFault(false) == Fault::Unreachable)
         return Result::failed(Result::Failed,
                               QStringLiteral("Фискальный регистратор не отвечает: последний "
                                              "документ не прочитан. Проверьте, что он включён "

@@ -36,8 +36,8 @@ public:
     Result continuePrinting() override;
     Result lastDocument() override;
 
-    // What goes wrong with the next call that talks to the device, once; for training
-    // the cashier and for tests of the program's handling.
+    // What goes wrong with the next calls that talk to the device, one fault per call in
+    // the order given; for training the cashier and for tests of the program's handling.
     enum class Fault {
         None,
         Unreachable,       // the call fails before anything is sent
@@ -45,7 +45,7 @@ public:
         LostAfterReceipt,  // the receipt is finished, the link breaks before the answer
         PaperOut,          // the receipt is finished, the paper ends while printing it
     };
-    void injectFault(Fault fault) { m_fault = fault; }
+    void injectFault(Fault fault) { m_faults.append(fault); }
     // The register's clock (the system's by default).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -55,6 +55,7 @@ public:
 
 private:
     Result receipt(const Receipt &receipt, Document::Kind kind);
+    Result openShiftNow();
     Result refusedUnreadable() const;
     Document makeDocument(Document::Kind kind, Money sum);
     QString sign(const Document &d) const;
@@ -62,12 +63,12 @@ private:
     ShiftCounters counters() const;
     QDateTime now() const { return m_clock(); }
     bool expired() const;
-    Fault takeFault();
+    Fault takeFault(bool receipt);
 
     QString m_path;
     QString m_loadError; // why the journal could not be read; the register then refuses
     std::function<QDateTime()> m_clock;
-    Fault m_fault = Fault::None;
+    QList<Fault> m_faults;
     QJsonObject m_state;
 };
 

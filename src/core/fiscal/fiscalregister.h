@@ -158,12 +158,13 @@ public:
     virtual Result lastDocument() = 0;
 };
 
-// Which register this workstation has: config.ini [FiscalRegister] Driver=emulator (the
-// default) or none. Journal= the emulator's journal file (default: fiscal-emulator.json
-// in the per-user data folder).
+// Which register this workstation has: config.ini [FiscalRegister] Driver=none (the
+// default: no register, no receipts) or emulator (training; its receipts are not fiscal).
+// Journal= the emulator's journal file (default: fiscal-emulator.json in the per-user
+// data folder).
 struct RegisterSettings
 {
-    QString driver = QStringLiteral("emulator");
+    QString driver = QStringLiteral("none");
     QString journal;
 };
 RegisterSettings readRegisterSettings(const QString &configPath);

@@ -42,12 +42,12 @@ public:
 QColor cellColour(Kind kind)
 {
     switch (kind) {
-    case Kind::Seat: return QColor(255, 255, 255);
+    case Kind::Seat: return QColor(232, 245, 233);
     case Kind::Aisle: return QColor(236, 239, 241);
     case Kind::Door: return QColor(215, 204, 200);
     case Kind::Driver: return QColor(207, 216, 220);
     case Kind::WC: return QColor(225, 245, 254);
-    case Kind::Empty: return QColor(250, 250, 250);
+    case Kind::Empty: return QColor(255, 255, 255);
     }
     return {};
 }
@@ -145,9 +145,15 @@ SeatLayoutEditor::SeatLayoutEditor(QWidget *parent) : QWidget(parent)
 void SeatLayoutEditor::setPlan(const QString &stored, int seats)
 {
     m_seats = seats;
-    const std::optional<SeatLayout::Layout> own = SeatLayout::fromText(stored);
+    QString unreadable;
+    const std::optional<SeatLayout::Layout> own = SeatLayout::fromText(stored, &unreadable);
     m_custom = own && !own->isEmpty();
     m_layout = m_custom ? *own : SeatLayout::generated(seats);
+    // A stored plan written by hand that cannot be read: said, not silently replaced.
+    m_loadNote = own ? QString()
+                     : QStringLiteral("Сохранённую схему прочитать не удалось, показана типовая: %1 "
+                                      "При сохранении типа будет записана схема, показанная здесь.")
+                           .arg(unreadable);
     showLayout();
 }
 
@@ -165,6 +171,7 @@ void SeatLayoutEditor::generate()
 {
     m_layout = SeatLayout::generated(m_seats);
     m_custom = false;
+    m_loadNote.clear();
     showLayout();
 }
 
@@ -283,7 +290,10 @@ void SeatLayoutEditor::resizePlan(int rows, int columns)
 void SeatLayoutEditor::updateStatus()
 {
     const QString problem = this->problem();
-    if (problem.isEmpty()) {
+    if (!m_loadNote.isEmpty()) {
+        m_status->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+        m_status->setText(m_loadNote + (problem.isEmpty() ? QString() : u' ' + problem));
+    } else if (problem.isEmpty()) {
         m_status->setStyleSheet(QStringLiteral("color: #1b5e20;"));
         m_status->setText(QStringLiteral("Схема в порядке: на ней все места от 1 до %1.").arg(m_seats));
     } else {

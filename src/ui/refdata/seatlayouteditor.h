@@ -55,6 +55,7 @@ private:
     int m_seats = 1;
     bool m_custom = false; // changed by hand since it was generated
     bool m_filling = false;
+    QString m_loadNote; // the stored plan could not be read
     SeatLayout::Kind m_tool = SeatLayout::Kind::Seat;
 
     QButtonGroup *m_tools = nullptr;

@@ -10,6 +10,8 @@
 #include "auth/tstatusmanagerform.h"
 #include "auth/tusermanagerform.h"
 #include "db/changewatcher.h"
+#include "fiscal/station.h"
+#include "printer/slips.h"
 #include "commandicons.h"
 #include "db/database.h"
 #include "common/listfile.h"
@@ -103,6 +105,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_shiftReport->setFees([this] {
         return Shifts::FeeTexts{m_before->text(), m_assurance->text()};
     });
+    // The workstation's register as config.ini names it (none by default).
+    setFiscalRegister(Fiscal::Station::instance().reg());
     showFilterState(false, 0);
 
     // 990 by 688 of client area: menu bar, toolbar, list and status bar together.
@@ -446,6 +450,11 @@ void TMainForm::createStatusBar()
             bar->addWidget(label, 1);
         }
     }
+    m_receiptMark = new QLabel(bar);
+    m_receiptMark->setObjectName(QStringLiteral("ReceiptMark"));
+    m_receiptMark->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    m_receiptMark->hide();
+    bar->addPermanentWidget(m_receiptMark);
     m_liveMark = new QLabel(bar);
     m_liveMark->setObjectName(QStringLiteral("LiveMark"));
     m_liveMark->setEnabled(false); // quiet: grey text
@@ -518,6 +527,74 @@ void TMainForm::setSignedInUser(const SignedInUser &user)
 {
     m_user = user;
     m_panels[4]->setText(user.name);
+    Fiscal::Station::instance().cashier = user.name;
+}
+
+void TMainForm::showWaitingReceipts()
+{
+    const QList<Fiscal::BookEntry> waiting = Fiscal::Station::instance().desk().waiting();
+    m_receiptMark->setVisible(!waiting.isEmpty());
+    m_receiptMark->setText(QStringLiteral("Не пробито чеков: %1").arg(waiting.size()));
+    QString tip = QStringLiteral("Эти чеки будут пробиты при следующей возможности "
+                                 "(следующий чек, открытие или закрытие смены, запуск программы):");
+    for (const Fiscal::BookEntry &e : waiting)
+        tip += QStringLiteral("\n%1 на %2 руб. — %3")
+                   .arg(e.receipt.kind == Fiscal::ReceiptKind::Refund ? QStringLiteral("возврат прихода")
+                                                                      : QStringLiteral("приход"),
+                        e.receipt.total().toString(), e.message);
+    m_receiptMark->setToolTip(tip);
+}
+
+void TMainForm::settleReceipts()
+{
+    Fiscal::Station &station = Fiscal::Station::instance();
+    if (station.reg() && !station.desk().waiting().isEmpty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        station.desk().settle();
+        QApplication::restoreOverrideCursor();
+    }
+    showWaitingReceipts();
+}
+
+void TMainForm::GoReturnTicket(const Fiscal::ReturnedTicket &returned) noexcept
+{
+    try {
+        Fiscal::Station &station = Fiscal::Station::instance();
+        Fiscal::ReceiptDesk::Outcome o;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            o = Fiscal::refundReturn(station, returned);
+        }
+        showWaitingReceipts();
+        if (!o.ok()) {
+            Prompt::instance().warning(this, QStringLiteral("Сообщение"), o.message);
+            return;
+        }
+        if (o.kind == Fiscal::ReceiptDesk::Outcome::NotNeeded || !station.printer().configured())
+            return;
+        const QByteArray slip =
+            Slips::ticket(station.printer().paper, station.printer().codeTable, o.entry.text,
+                          returned.paidBack.toString(), &o.entry.document, false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const ReceiptPrinter::Outcome printed = ReceiptPrinter::print(station.printer(), slip);
+        QApplication::restoreOverrideCursor();
+        if (!printed.ok)
+            Prompt::instance().warning(this, QStringLiteral("Сообщение"),
+                                       QStringLiteral("Возврат записан и чек возврата прихода "
+                                                      "пробит (ФД %1), но не напечатан. ")
+                                               .arg(o.entry.document.number)
+                                           + printed.message);
+    } catch (const std::exception &e) {
+        Prompt::instance().warning(this, QStringLiteral("Сообщение"),
+                                   QStringLiteral("Возврат записан, но чек возврата не пробит из-за "
+                                                  "внутренней ошибки. Пробейте его вручную. ")
+                                       + QString::fromUtf8(e.what()));
+    } catch (...) {
+        Prompt::instance().warning(this, QStringLiteral("Сообщение"),
+                                   QStringLiteral("Возврат записан, но чек возврата не пробит из-за "
+                                                  "внутренней ошибки. Пробейте его вручную."));
+    }
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -535,6 +612,8 @@ void TMainForm::showEvent(QShowEvent *event)
         m_storedFees.insert(QString::fromUtf16(key), Fees::read(*m_db, QString::fromUtf16(key)));
     m_assurance->setText(m_storedFees.value(QString::fromUtf16(Fees::kInsurance)));
     m_before->setText(m_storedFees.value(QString::fromUtf16(Fees::kAdvance)));
+    // Receipts left pending by the last run are issued now, at the first chance.
+    settleReceipts();
     // Watching starts before the list is read, so no change falls between the two.
     startWatching();
     fillList(false);
@@ -824,6 +903,8 @@ void TMainForm::OpenShiftBtnClick()
 {
     if (!m_db)
         return;
+    // Receipts still waiting go to the register before its shift changes.
+    settleReceipts();
     m_openShift->prepare(m_user.id, m_user.name);
     m_openShift->exec();
 }
@@ -840,6 +921,7 @@ void TMainForm::CloseShiftBtnClick()
 {
     if (!m_db)
         return;
+    settleReceipts();
     m_shiftReport->prepare(Shifts::Report::Z, m_user.id, m_user.name);
     m_shiftReport->exec();
 }

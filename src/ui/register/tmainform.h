@@ -3,6 +3,7 @@
 // commands that permission keys remove, and the two fee fields every reader uses.
 
 #include "auth/login.h"
+#include "fiscal/ticketreceipts.h"
 #include "register/tablesearch.h"
 #include "register/triplist.h"
 
@@ -64,9 +65,14 @@ public:
     void setWayForm(TWayForm *way);
     TWayForm *wayForm() const { return m_way; }
 
-    // The receipt printer step of a ticket return, run just before the return is
-    // written. It has no effect in this system and must never stop a return.
-    void GoReturnTicket() noexcept {}
+    // The receipt step of a ticket return, run once the return is written: the refund
+    // receipt («возврат прихода») for the amount paid back, printed on the receipt
+    // printer. It never stops a return: a receipt the register does not take is kept
+    // pending, shown beside the status bar and issued at the next chance.
+    void GoReturnTicket(const Fiscal::ReturnedTicket &returned) noexcept;
+    // Issues the pending receipts now and shows how many still wait.
+    void settleReceipts();
+    QLabel *receiptMark() const { return m_receiptMark; }
     // The trip expenses ("Расходы") and the service ticket ("Печать произвольного
     // билета"); not owned.
     void setOutpayForm(TOutpayForm *outpay) { m_outpay = outpay; }
@@ -216,6 +222,8 @@ private:
     bool m_listFiltered = false; // what the shown list was loaded with
     ChangeWatcher *m_watcher = nullptr;
     QLabel *m_liveMark = nullptr;
+    QLabel *m_receiptMark = nullptr;
+    void showWaitingReceipts();
     bool m_shownOnce = false;
     QHash<QString, QString> m_storedFees; // by key: the fee as last read or written
 };

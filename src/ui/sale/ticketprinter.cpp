@@ -1,8 +1,10 @@
 #include "ticketprinter.h"
 
 #include "dialogbuttons.h"
+#include "printer/escpos.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -10,7 +12,7 @@
 
 namespace TicketPrinter {
 
-bool print(QPrinter &printer, const QStringList &lines)
+bool print(QPrinter &printer, const QStringList &lines, const QString &qrText)
 {
     // The font's size is chosen for the printable width; the page is as long as the lines.
     const double printableMm = kPaperWidthMm - 2 * kMarginMm;
@@ -26,7 +28,11 @@ bool print(QPrinter &printer, const QStringList &lines)
     if (probeWidthMm > 0)
         font.setPointSizeF(10 * printableMm / probeWidthMm * 0.98);
     const double lineMm = font.pointSizeF() / 72.0 * 25.4 * 1.25;
-    const double heightMm = std::max(40.0, lines.size() * lineMm + 2 * kMarginMm + 4);
+    // The receipt's QR code, as the receipt printer prints it: 30 mm square.
+    const EscPos::Raster qr = qrText.isEmpty() ? EscPos::Raster() : EscPos::qrRaster(qrText, 1);
+    constexpr double kQrMm = 30.0;
+    const double qrMm = qr.height > 0 ? kQrMm + 4 : 0;
+    const double heightMm = std::max(40.0, lines.size() * lineMm + qrMm + 2 * kMarginMm + 4);
 
     printer.setPageLayout(
         QPageLayout(QPageSize(QSizeF(kPaperWidthMm, heightMm), QPageSize::Millimeter,
@@ -44,6 +50,19 @@ bool print(QPrinter &printer, const QStringList &lines)
     for (const QString &l : lines) {
         painter.drawText(QPointF(0, y), l);
         y += step;
+    }
+    if (qr.height > 0) {
+        QImage image(qr.widthBytes * 8, qr.height, QImage::Format_Mono);
+        image.setColor(0, qRgb(255, 255, 255));
+        image.setColor(1, qRgb(0, 0, 0));
+        image.fill(0);
+        for (int row = 0; row < qr.height; ++row)
+            for (int x = 0; x < qr.height; ++x)
+                if (qr.dot(x, row))
+                    image.setPixel(x, row, 1);
+        const double side = kQrMm / 25.4 * printer.resolution();
+        const double left = (painter.device()->width() - side) / 2;
+        painter.drawImage(QRectF(left, y, side, side), image.copy(0, 0, qr.height, qr.height));
     }
     return painter.end();
 }

@@ -11,8 +11,9 @@ namespace TicketPrinter {
 inline constexpr double kPaperWidthMm = 80.0;
 inline constexpr double kMarginMm = 4.0;
 
-// Sets the page to the receipt's size and prints the lines on one page; false when the
-// printer could not start (the message is then the caller's).
-bool print(QPrinter &printer, const QStringList &lines);
+// Sets the page to the receipt's size and prints the lines on one page, with the QR code
+// of qrText under them when it is given; false when the printer could not start (the
+// message is then the caller's).
+bool print(QPrinter &printer, const QStringList &lines, const QString &qrText = {});
 
 } // namespace TicketPrinter

@@ -2,6 +2,8 @@
 
 #include "app/prompt.h"
 #include "dialogbuttons.h"
+#include "fiscal/station.h"
+#include "printer/slips.h"
 #include "ticketprinter.h"
 
 #include <QApplication>
@@ -13,6 +15,17 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+namespace {
+
+// The busy cursor while the register or the printer is asked (bounded by their timeouts).
+struct Busy
+{
+    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
 
 TPrintTicketForm::TPrintTicketForm(QWidget *parent) : QDialog(parent)
 {
@@ -90,6 +103,46 @@ void TPrintTicketForm::showTicket(const TicketText &ticket)
     m_ticket = ticket;
     m_text->setPlainText(ticket.text());
     m_total->setText(ticket.totalPrice);
+    m_key.clear();
+    m_receipt = {};
+    m_printed.reset();
+}
+
+void TPrintTicketForm::setReceipt(const QString &key, const Fiscal::Receipt &receipt)
+{
+    m_key = key;
+    m_receipt = receipt;
+}
+
+bool TPrintTicketForm::printOut(const QByteArray &escPos, const QStringList &lines,
+                                const QString &qrText)
+{
+    const Fiscal::Station &station = Fiscal::Station::instance();
+    if (station.printer().configured()) {
+        ReceiptPrinter::Outcome o;
+        {
+            Busy busy;
+            o = ReceiptPrinter::print(station.printer(), escPos);
+        }
+        if (!o.ok)
+            Prompt::instance().error(this, QStringLiteral("Ошибка"), o.message);
+        return o.ok;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Билет"));
+    if (!m_choose(printer, this))
+        return false;
+    bool printed;
+    {
+        Busy busy;
+        printed = TicketPrinter::print(printer, lines, qrText);
+    }
+    if (!printed)
+        Prompt::instance().error(this, QStringLiteral("Ошибка"),
+                                 QStringLiteral("Чек не напечатан: принтер не удалось запустить. "
+                                                "Проверьте принтер или выберите печать в файл PDF "
+                                                "и повторите."));
+    return printed;
 }
 
 void TPrintTicketForm::PrintBtnClick()
@@ -101,31 +154,139 @@ void TPrintTicketForm::PrintBtnClick()
                            "просмотр билета для строки с проданным местом."));
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Билет"));
-    if (!m_choose(printer, this))
+    Fiscal::Station &station = Fiscal::Station::instance();
+    Printed out{m_ticket.lines(), m_ticket.totalPrice, std::nullopt};
+    bool copy = false;
+    if (station.reg() && !m_key.isEmpty()) {
+        Fiscal::ReceiptDesk::Outcome o;
+        {
+            Busy busy;
+            station.desk().settle();
+            o = station.desk().issue(m_key, m_receipt, m_ticket.lines());
+        }
+        if (!o.ok()) {
+            Prompt::instance().error(this, QStringLiteral("Ошибка"), o.message);
+            return;
+        }
+        out.receipt = o.entry.document;
+        copy = o.kind == Fiscal::ReceiptDesk::Outcome::AlreadyIssued;
+        if (o.shiftOpenedFirst)
+            Prompt::instance().information(
+                this, QStringLiteral("Сообщение"),
+                QStringLiteral("Смена в фискальном регистраторе была закрыта: регистратор открыл "
+                               "смену %1 сам, затем пробил чек.")
+                    .arg(o.entry.document.shift));
+        if (!o.message.isEmpty())
+            Prompt::instance().warning(this, QStringLiteral("Сообщение"), o.message);
+    } else if (!station.setupError().isEmpty()) {
+        Prompt::instance().warning(this, QStringLiteral("Сообщение"), station.setupError());
+    }
+    m_printed = out;
+    const Fiscal::Document *doc = out.receipt ? &*out.receipt : nullptr;
+    const QByteArray bytes = Slips::ticket(station.printer().paper, station.printer().codeTable,
+                                           out.lines, out.total, doc, copy);
+    QStringList lines = out.lines;
+    if (doc)
+        lines << Slips::fiscalLines(*doc, TicketText::kWidth);
+    if (!printOut(bytes, lines, doc ? doc->qrText() : QString()))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = TicketPrinter::print(printer, m_ticket.lines());
-    QApplication::restoreOverrideCursor();
-    if (!printed)
-        Prompt::instance().error(this, QStringLiteral("Ошибка"),
-                                 QStringLiteral("Чек не напечатан: принтер не удалось запустить. "
-                                                "Проверьте принтер или выберите печать в файл PDF "
-                                                "и повторите."));
+    if (copy)
+        Prompt::instance().information(
+            this, QStringLiteral("Сообщение"),
+            QStringLiteral("Чек по этому билету уже был пробит (ФД %1): напечатана его копия, "
+                           "второй чек не пробивался.")
+                .arg(doc->number));
 }
 
 void TPrintTicketForm::ZeroBtnClick()
 {
-    Prompt::instance().information(this, QStringLiteral("Сообщение"),
-                                   QStringLiteral("Фискальный регистратор не подключен: чек не "
-                                                  "аннулирован, ничего не изменено."));
+    Fiscal::Station &station = Fiscal::Station::instance();
+    if (!station.reg()) {
+        Prompt::instance().information(this, QStringLiteral("Сообщение"),
+                                       QStringLiteral("Фискальный регистратор не подключен: чек не "
+                                                      "аннулирован, ничего не изменено."));
+        return;
+    }
+    const std::optional<Fiscal::BookEntry> entry =
+        m_key.isEmpty() ? std::nullopt : station.desk().find(m_key);
+    if (!entry && !station.reg()->status().receiptOpen) {
+        Prompt::instance().information(this, QStringLiteral("Сообщение"),
+                                       QStringLiteral("Чек по этому билету не пробивался: "
+                                                      "аннулировать нечего."));
+        return;
+    }
+    const bool issued = entry && entry->state == Fiscal::BookEntry::Issued;
+    if (!Prompt::instance().question(
+            this, QStringLiteral("Подтверждение"),
+            issued ? QStringLiteral("Аннулировать чек ФД %1 на %2 руб.? Будет пробит чек возврата "
+                                    "прихода на ту же сумму.")
+                         .arg(entry->document.number)
+                         .arg(entry->document.sum.toString())
+                   : QStringLiteral("Аннулировать незавершённый чек?")))
+        return;
+    Fiscal::ReceiptDesk::Outcome o;
+    {
+        Busy busy;
+        if (entry) {
+            o = station.desk().cancel(m_key, station.cashier);
+        } else {
+            // Only a receipt left unfinished in the register.
+            const Fiscal::Result r = station.reg()->cancel();
+            o.kind = r.ok() ? Fiscal::ReceiptDesk::Outcome::NotNeeded
+                            : Fiscal::ReceiptDesk::Outcome::Failed;
+            o.message = r.message;
+        }
+    }
+    if (!o.ok()) {
+        Prompt::instance().error(this, QStringLiteral("Ошибка"), o.message);
+        return;
+    }
+    m_printed.reset();
+    const Fiscal::Document *cancelled = issued ? &entry->document : nullptr;
+    const Fiscal::Document *refund = issued ? &o.entry.document : nullptr;
+    const QByteArray bytes =
+        Slips::cancellation(station.printer().paper, station.printer().codeTable, m_ticket.lines(),
+                            m_ticket.totalPrice, cancelled, refund);
+    QStringList lines{QStringLiteral("ЧЕК АННУЛИРОВАН")};
+    lines << m_ticket.lines();
+    if (refund)
+        lines << Slips::fiscalLines(*refund, TicketText::kWidth);
+    printOut(bytes, lines, refund ? refund->qrText() : QString());
+    Prompt::instance().information(
+        this, QStringLiteral("Сообщение"),
+        refund ? QStringLiteral("Чек ФД %1 аннулирован: пробит чек возврата прихода ФД %2.")
+                     .arg(cancelled->number)
+                     .arg(refund->number)
+               : QStringLiteral("Незавершённый чек аннулирован; фискальных документов не "
+                                "пробивалось."));
 }
 
 void TPrintTicketForm::ContinueBtnClick()
 {
-    Prompt::instance().information(this, QStringLiteral("Сообщение"),
-                                   QStringLiteral("Фискальный регистратор не подключен: "
-                                                  "продолжать нечего. Чек печатается кнопкой "
-                                                  "«Печать чека»."));
+    if (!m_printed) {
+        Prompt::instance().information(this, QStringLiteral("Сообщение"),
+                                       QStringLiteral("Печать чека не начиналась: продолжать "
+                                                      "нечего. Чек печатается кнопкой «Печать "
+                                                      "чека»."));
+        return;
+    }
+    Fiscal::Station &station = Fiscal::Station::instance();
+    if (station.reg()) {
+        Busy busy;
+        if (station.reg()->status().paperOut) {
+            const Fiscal::Result r = station.reg()->continuePrinting();
+            if (!r.ok()) {
+                Prompt::instance().error(this, QStringLiteral("Ошибка"), r.message);
+                return;
+            }
+        }
+    }
+    const Fiscal::Document *doc = m_printed->receipt ? &*m_printed->receipt : nullptr;
+    const QByteArray bytes = Slips::ticket(station.printer().paper, station.printer().codeTable,
+                                           m_printed->lines, m_printed->total, doc, true);
+    QStringList lines{QStringLiteral("ПОВТОР ПЕЧАТИ ЧЕКА")};
+    lines << m_printed->lines;
+    if (doc)
+        lines << Slips::fiscalLines(*doc, TicketText::kWidth);
+    printOut(bytes, lines, doc ? doc->qrText() : QString());
 }

@@ -633,5 +633,12 @@ void TSeatMapForm::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
+    // F8 opened the map from the editor; here it goes back to the editor's grid.
+    if (event->key() == Qt::Key_F8) {
+        m_way->raise();
+        m_way->activateWindow();
+        m_way->gridView()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }

@@ -3,7 +3,8 @@
 // It shows the editor's seat grid and follows it (another trip, another vehicle, every
 // changed row, another workstation's change included); it never writes. A click or Space
 // on a seat makes that seat's grid row current, Enter also takes the cashier to the grid,
-// the arrows move between seats. Places without a seat are listed beside the plan.
+// the arrows move between seats, F8 goes back to the editor and Esc closes the map.
+// Places without a seat are listed beside the plan.
 //
 // Every seat is a button of its own, so screen readers see each one as a check box
 // named after the place and its state ("Место 12, свободно"), checked while its row is

@@ -1,5 +1,8 @@
 #include "tserviceticketform.h"
 
+#include "common/money.h"
+#include "fiscal/ticketreceipts.h"
+
 #include "common/listfile.h"
 #include "dialogbuttons.h"
 #include "sale/tickettext.h"
@@ -11,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUuid>
 #include <QVBoxLayout>
 
 TServiceTicketForm::TServiceTicketForm(QWidget *parent) : QDialog(parent)
@@ -65,6 +69,12 @@ void TServiceTicketForm::OKBtnClick()
 {
     if (m_preview) {
         m_preview->showTicket(Tickets::serviceTicket(m_service->currentText(), m_amount->value()));
+        // Each service ticket composed is one sale: its own key, issued once.
+        const Fiscal::Station &station = Fiscal::Station::instance();
+        m_preview->setReceipt(QStringLiteral("service:") + QUuid::createUuid().toString(QUuid::WithoutBraces),
+                              Fiscal::serviceReceipt(station.carriers(), m_service->currentText(),
+                                                     Money::fromDouble(m_amount->value()),
+                                                     station.cashier));
         m_preview->exec();
     }
     accept();

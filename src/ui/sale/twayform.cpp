@@ -2,8 +2,10 @@
 
 #include "app/errormessage.h"
 #include "app/prompt.h"
+#include "common/money.h"
 #include "db/changewatcher.h"
 #include "db/dberror.h"
+#include "fiscal/ticketreceipts.h"
 #include "register/tmainform.h"
 #include "sale/documents.h"
 #include "sale/tickettext.h"
@@ -857,14 +859,17 @@ void TWayForm::startReturn(int r)
     readHeader();
     SaveResult result;
     if (doReturn) {
-        if (m_main) {
-            // The receipt printer step never stops a return.
-            try {
-                m_main->GoReturnTicket();
-            } catch (...) {
-            }
-        }
+        // The refund receipt follows the written return, for the amount paid back: a
+        // return that is not written (another workstation sold the place meanwhile, an
+        // incomplete header) must not leave a refund in the register.
+        Fiscal::ReturnedTicket returned;
+        returned.ticket = soldTicket(r);
+        returned.ticket.advance = false; // the money paid back is the ticket's
+        returned.paidBack = Money::fromDouble(m_returnParams->params().amount);
+        returned.when = m_returnParams->params().when;
         result = Sale::returnTicket(*m_db, m_header, m_grid, r, m_returnParams->params());
+        if (m_main && result.outcome == SaveResult::Saved)
+            m_main->GoReturnTicket(returned); // never throws, never stops the return
     } else {
         result = Sale::commitRow(*m_db, m_header, m_grid, r, m_defTicketPrice);
     }
@@ -963,6 +968,21 @@ void TWayForm::OpenTicketBtnClick()
     GoPrint();
 }
 
+Fiscal::SoldTicket TWayForm::soldTicket(int r) const
+{
+    const SeatRow &row = m_grid.row(r);
+    Fiscal::SoldTicket t;
+    t.ticketId = row.ticketId();
+    t.number = row.text[ColTicketNo];
+    t.from = m_from->text();
+    t.to = row.text[ColStop].isEmpty() ? m_to->text() : row.text[ColStop];
+    t.plate = m_auto->currentText();
+    t.advance = row.advance;
+    t.price = Money::parse(row.advance && m_main ? m_main->beforeField()->text() : row.text[ColPrice])
+                  .value_or(Money());
+    return t;
+}
+
 void TWayForm::setDocumentForms(TCLTInfoForm *documents, TClientSearchForm *clientSearch)
 {
     m_cltInfo = documents;
@@ -1008,6 +1028,12 @@ void TWayForm::GoPrint()
     s.documents = m_cltInfo ? m_cltInfo->fields() : docs;
     preview->showTicket(row.advance ? Tickets::advanceReceipt(s, m_main->beforeField()->text())
                                     : Tickets::busTicket(s));
+    // A receipt only for money taken: a sold place with a price (a booking is not paid yet).
+    const Fiscal::SoldTicket sold = soldTicket(r);
+    if (row.sold && sold.price.kopecks() > 0)
+        preview->setReceipt(Fiscal::saleKey(sold),
+                            Fiscal::saleReceipt(Fiscal::Station::instance().carriers(), sold,
+                                                Fiscal::Station::instance().cashier));
     preview->exec();
 }
 

@@ -14,6 +14,7 @@
 // row whose place was taken elsewhere turns orange at once. The save still decides.
 
 #include "sale/seatgrid.h"
+#include "fiscal/ticketreceipts.h"
 #include "sale/tripeditor.h"
 
 #include <QDialog>
@@ -153,6 +154,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The receipt's view of row r's ticket (number, stations, vehicle, price).
+    Fiscal::SoldTicket soldTicket(int r) const;
     void buildHeader();
     void buildGrid();
     void buildButtons();
