@@ -153,13 +153,15 @@ private Q_SLOTS:
         {
             AsOrdinaryUser ordinary;
             QVERIFY(ordinary.active());
+            if (path.startsWith(locked) && QFileInfo::exists(path))
+                QSKIP("this kernel looks into a closed folder for this identity anyway");
             message = DatabaseLocation::apply(t.db(), programDir.path(),
                                               path.replace(QStringLiteral("%D"), scratch.path()));
         }
         QVERIFY(message.startsWith(DatabaseLocation::wrongPathMessage()));
         QCOMPARE(message != DatabaseLocation::wrongPathMessage(), withEngineText);
         if (path.startsWith(locked))
-            QVERIFY2(message.contains(locked), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("Нет доступа к папке ") + locked), qPrintable(message));
         QFile f(Location::configPath(programDir.path()));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), config);

@@ -487,6 +487,8 @@ private Q_SLOTS:
         {
             AsOrdinaryUser ordinary;
             QVERIFY(ordinary.active());
+            if (!locked.isEmpty() && QFileInfo::exists(locked + QStringLiteral("/Rovanex.db")))
+                QSKIP("this kernel looks into a closed folder for this identity anyway");
             code = startup.prepare(box.prog(), box.user());
         }
         QVERIFY(code != 0);
@@ -496,6 +498,8 @@ private Q_SLOTS:
         QCOMPARE(m.caption, QStringLiteral("Ошибка"));
         if (kind == QLatin1String("none"))
             QCOMPARE(m.text, kNotFound); // names the file, not the folders searched
+        else if (!locked.isEmpty())
+            QVERIFY2(m.text.contains(QStringLiteral("нет доступа к папке ") + locked), qPrintable(m.text));
         else
             QVERIFY2(m.text.contains(named), qPrintable(m.text));
         QVERIFY2(m.text.endsWith(QStringLiteral("Программа будет закрыта.")), qPrintable(m.text));
