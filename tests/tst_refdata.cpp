@@ -28,7 +28,7 @@ int count(Database &db, const QString &sql, const QString &name = QString(),
 
 int makeType(Database &db, const QString &name, int seats = 40, int noSeat = 5)
 {
-    VehicleTypes::Type t{0, name, seats, noSeat};
+    VehicleTypes::Type t{0, name, seats, noSeat, {}};
     const QString refusal = VehicleTypes::save(db, t);
     if (!refusal.isEmpty())
         qFatal("type not saved: %s", qPrintable(refusal));
@@ -108,7 +108,7 @@ void TstRefData::lookupsByName()
         makeType(db, stored);
         makeType(db, other);
         QCOMPARE(VehicleTypes::find(db, typed).has_value(), same);
-        VehicleTypes::Type dup{0, typed, 1, 0};
+        VehicleTypes::Type dup{0, typed, 1, 0, {}};
         QCOMPARE(VehicleTypes::save(db, dup).isEmpty(), !same);
         VehicleTypes::remove(db, typed);
         QCOMPARE(VehicleTypes::names(db).contains(stored), !same);
@@ -276,20 +276,20 @@ void TstRefData::vehicleTypes()
 {
     TestDatabase t;
     Database &db = t.db();
-    VehicleTypes::Type empty{0, QString(), 1, 0};
+    VehicleTypes::Type empty{0, QString(), 1, 0, {}};
     QCOMPARE(VehicleTypes::save(db, empty), QStringLiteral("Не указано наименование."));
     const int paz = makeType(db, QStringLiteral("ПАЗ"), 2000, -3); // counts brought into range
     QCOMPARE(VehicleTypes::find(db, QStringLiteral("ПАЗ"))->seats, 1000);
     QCOMPARE(VehicleTypes::find(db, QStringLiteral("ПАЗ"))->noSeat, 0);
     makeType(db, QStringLiteral("Икарус"));
     // Renaming to an existing name is saved; both rows then show under it.
-    VehicleTypes::Type renamed{paz, QStringLiteral("Икарус"), 0, 1001};
+    VehicleTypes::Type renamed{paz, QStringLiteral("Икарус"), 0, 1001, {}};
     QVERIFY(VehicleTypes::save(db, renamed).isEmpty());
     QCOMPARE(renamed.seats, 1);
     QCOMPARE(renamed.noSeat, 1000);
     QCOMPARE(VehicleTypes::names(db), (QStringList{QStringLiteral("Икарус"), QStringLiteral("Икарус")}));
     // A name longer than the column's limit is cut.
-    VehicleTypes::Type longName{0, QString(60, u'Я'), 1, 0};
+    VehicleTypes::Type longName{0, QString(60, u'Я'), 1, 0, {}};
     QVERIFY(VehicleTypes::save(db, longName).isEmpty());
     QCOMPARE(VehicleTypes::find(db, QString(50, u'я'))->name.size(), 50);
 

@@ -415,7 +415,7 @@ void TstRefDataForms::timetableEditAndDelete()
 void TstRefDataForms::vehicleSavedBeforeFirstDriver()
 {
     Windows w;
-    VehicleTypes::Type paz{0, QStringLiteral("ПАЗ-3205"), 25, 10};
+    VehicleTypes::Type paz{0, QStringLiteral("ПАЗ-3205"), 25, 10, {}};
     QVERIFY(VehicleTypes::save(w.db(), paz).isEmpty());
     TWorkerManagerForm &m = w.workers;
     TWorkerEditForm &e = w.workerEdit;
@@ -496,7 +496,7 @@ void TstRefDataForms::vehicleSavedBeforeFirstDriver()
 void TstRefDataForms::vehicleFirstDriverWithTakenNumber()
 {
     Windows w;
-    VehicleTypes::Type paz{0, QStringLiteral("ПАЗ"), 25, 0};
+    VehicleTypes::Type paz{0, QStringLiteral("ПАЗ"), 25, 0, {}};
     QVERIFY(VehicleTypes::save(w.db(), paz).isEmpty());
     Vehicles::Vehicle existing{0, QStringLiteral("ЛиАЗ"), QStringLiteral("о'001кх"), QStringLiteral("ПАЗ"), {}};
     QVERIFY(Vehicles::save(w.db(), existing).isEmpty());
@@ -526,7 +526,7 @@ void TstRefDataForms::vehicleFirstDriverWithTakenNumber()
 void TstRefDataForms::driverEditor()
 {
     Windows w;
-    VehicleTypes::Type paz{0, QStringLiteral("ПАЗ"), 25, 0};
+    VehicleTypes::Type paz{0, QStringLiteral("ПАЗ"), 25, 0, {}};
     QVERIFY(VehicleTypes::save(w.db(), paz).isEmpty());
     Vehicles::Vehicle v{0, QStringLiteral("ЛиАЗ"), QStringLiteral("А001АА"), QStringLiteral("ПАЗ"), {}};
     QVERIFY(Vehicles::save(w.db(), v).isEmpty());
