@@ -6,6 +6,7 @@
 
 #include "db/statement.h"
 #include "escposreader.h"
+#include "gridinput.h"
 #include "fiscal/emulator.h"
 #include "fiscal/station.h"
 #include "recordingprompt.h"
@@ -76,14 +77,8 @@ struct Env
         main.show(); // makes the ticket preview
         way.setDatabase(&t.db());
         way.setMainForm(&main);
-        Header h;
-        h.date = QDate::currentDate().addDays(1);
-        h.time = QTime(9, 15);
-        h.from = QStringLiteral("Тула");
-        h.to = QStringLiteral("Москва");
-        h.plate = QStringLiteral("Т789ОР 77");
-        h.driver = QStringLiteral("Белов Антон Игоревич");
-        h.authorId = 1;
+        Header h = demoSprinterHeader();
+        h.route.clear();
         SeatGrid g;
         layoutGrid(t.db(), g, 18, 2, dir.path(), h.route);
         g.setText(5, ColPassenger, QStringLiteral("Смирнова Ольга"));

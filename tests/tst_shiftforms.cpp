@@ -5,6 +5,7 @@
 
 #include "db/statement.h"
 #include "fiscal/emulator.h"
+#include "gridinput.h"
 #include "recordingprompt.h"
 #include "register/tmainform.h"
 #include "sale/seatgridmodel.h"
@@ -81,15 +82,7 @@ struct Env
     // A trip on the demo Sprinter tomorrow, its tickets yet unsold.
     int makeTrip()
     {
-        Header h;
-        h.date = QDate::currentDate().addDays(1);
-        h.time = QTime(9, 15);
-        h.from = QStringLiteral("Тула");
-        h.to = QStringLiteral("Москва");
-        h.route = QStringLiteral("Тула — Москва");
-        h.plate = QStringLiteral("Т789ОР 77");
-        h.driver = QStringLiteral("Белов Антон Игоревич");
-        h.authorId = 1;
+        Header h = demoSprinterHeader();
         SeatGrid g;
         layoutGrid(t.db(), g, 18, 2, dir.path(), h.route);
         saveTrip(t.db(), h, g);

@@ -87,15 +87,7 @@ struct Env
     // A trip on the Sprinter (18 seats, 2 without), seat 3 booked and seat 5 sold.
     int makeTrip()
     {
-        Header h;
-        h.date = QDate::currentDate().addDays(1);
-        h.time = QTime(9, 15);
-        h.from = QStringLiteral("Тула");
-        h.to = QStringLiteral("Москва");
-        h.route = QStringLiteral("Тула — Москва");
-        h.plate = QStringLiteral("Т789ОР 77");
-        h.driver = QStringLiteral("Белов Антон Игоревич");
-        h.authorId = 1;
+        Header h = demoSprinterHeader();
         SeatGrid g;
         layoutGrid(t.db(), g, 18, 2, dir.path(), h.route);
         g.setText(3, ColPassenger, QStringLiteral("Иванов Пётр"));
@@ -311,15 +303,11 @@ void TestWayForm::saleThroughTheBox()
 
     // seat 8 sold by another workstation meanwhile
     auto other = e.t.openAnother();
-    Header h;
+    Header h = demoSprinterHeader();
+    h.route.clear();
+    h.authorId = 0;
     h.wayId = id;
     h.create = false;
-    h.date = QDate::currentDate().addDays(1);
-    h.time = QTime(9, 15);
-    h.from = QStringLiteral("Тула");
-    h.to = QStringLiteral("Москва");
-    h.plate = QStringLiteral("Т789ОР 77");
-    h.driver = QStringLiteral("Белов Антон Игоревич");
     SeatGrid g;
     layoutGrid(*other, g, 18, 2, e.dir.path(), QString());
     loadData(*other, g, id);

@@ -3,9 +3,11 @@
 // view hands them to the model, with the editor's queued commit run before returning.
 
 #include "sale/seatgridmodel.h"
+#include "sale/tripeditor.h"
 #include "sale/twayform.h"
 
 #include <QCoreApplication>
+#include <QDate>
 
 inline void editGridCell(TWayForm &way, int r, int column, const QString &text)
 {
@@ -20,4 +22,19 @@ inline void clickGridBox(TWayForm &way, int r, int column, bool checked)
     way.gridModel()->setData(way.gridModel()->index(r - 1, column),
                              checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     QCoreApplication::processEvents();
+}
+
+// The header of a trip on the demo database's Sprinter, tomorrow at 9:15 from Тула to Москва.
+inline Sale::Header demoSprinterHeader()
+{
+    Sale::Header h;
+    h.date = QDate::currentDate().addDays(1);
+    h.time = QTime(9, 15);
+    h.from = QStringLiteral("Тула");
+    h.to = QStringLiteral("Москва");
+    h.route = QStringLiteral("Тула — Москва");
+    h.plate = QStringLiteral("Т789ОР 77");
+    h.driver = QStringLiteral("Белов Антон Игоревич");
+    h.authorId = 1;
+    return h;
 }
