@@ -20,6 +20,7 @@
 #include "register/triplistmodel.h"
 #include "register/triplistview.h"
 #include "sale/tripeditor.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,12 +42,6 @@
 
 namespace {
 
-void say(const QString &s)
-{
-    std::fprintf(stdout, "%s\n", qPrintable(s));
-    std::fflush(stdout);
-}
-
 double quantile(std::vector<double> v, double q)
 {
     if (v.empty())
@@ -57,7 +52,6 @@ double quantile(std::vector<double> v, double q)
     const size_t hi = std::min(lo + 1, v.size() - 1);
     return v[lo] + (v[hi] - v[lo]) * (at - double(lo));
 }
-double median(const std::vector<double> &v) { return quantile(v, 0.5); }
 double worst(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 QString figures(const std::vector<double> &v)

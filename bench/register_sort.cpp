@@ -14,6 +14,7 @@
 #include "register/triplist.h"
 #include "register/triplistmodel.h"
 #include "register/triplistview.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -25,20 +26,6 @@
 #include <vector>
 
 namespace {
-
-void say(const QString &line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // The comparison the list made before its keys: the value of every cell, made again for
 // every comparison and compared as a QVariant.

@@ -22,6 +22,7 @@
 #include "reports/xlsxfile.h"
 #include "reports/shiftreport.h"
 #include "shifts/shifts.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,13 +38,6 @@
 #include <vector>
 
 namespace {
-
-void say(const QString &line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 const char kUsage[] =
     "usage: rovanex_reports_bench (--db PATH | --postgres URI) [--runs N] [--out DIR]\n"
@@ -156,13 +150,6 @@ Prepared prepare(Database &db)
     for (int id = 1; p.selected.size() < 1000; id += 100)
         p.selected << id;
     return p;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 QString ms(double v)

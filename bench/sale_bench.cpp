@@ -15,6 +15,7 @@
 #include "sale/seatgridmodel.h"
 #include "sale/tripeditor.h"
 #include "sale/twayform.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,20 +29,6 @@
 using namespace Sale;
 
 namespace {
-
-void say(const QString &line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Wall time and this process's CPU time of one timed action: on a busy machine the wall
 // time carries the waits for the CPU and the disk, the CPU time only the action's own work.

@@ -19,6 +19,7 @@
 #include "sale/tripeditor.h"
 #include "sale/tseatmapform.h"
 #include "sale/twayform.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,18 +30,6 @@
 #include <vector>
 
 namespace {
-
-void say(const QString &s)
-{
-    std::fprintf(stdout, "%s\n", qPrintable(s));
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 QString stats(const std::vector<double> &v)
 {
