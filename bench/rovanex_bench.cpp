@@ -455,7 +455,7 @@ std::vector<TripRow> literalList(Database &db, bool prepared)
 qint64 statementOnly(Database &db, bool readCells = false)
 {
     Statement q(db, TripList::statementText(db.dialect(), TripList::unfiltered()));
-    q.execStreaming();
+    q.execDirect();
     const int columns = 11;
     std::vector<bool> integer(columns);
     for (const char16_t *name : {u"ID", u"Занято", u"Продано", u"TC_ID", u"Транспорт_ID"})

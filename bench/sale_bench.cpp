@@ -8,6 +8,7 @@
 // It writes into the database it is given (a trip of 1,000 places, a trip of 60): give it
 // a copy of the benchmark register, never a working database.
 
+#include "app/connect.h"
 #include "db/database.h"
 #include "db/dberror.h"
 #include "db/statement.h"
@@ -142,7 +143,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
-        auto db = Database::open(location);
+        // Opened as the program opens it, so an older register gets today's triggers.
+        auto db = openRovanexDatabase(location);
         Statement tickets(*db, QStringLiteral("SELECT count(*) FROM Билеты"));
         tickets.exec();
         tickets.next();
@@ -206,7 +208,8 @@ int main(int argc, char *argv[])
                 g.mark(r);
             }
             commitRow(*db, h, g, 2, 500);
-            for (int run = 0; run < runs + 1; ++run) {
+            // The 30 free seats bound the runs of this figure.
+            for (int run = 0; run < std::min(runs, 29) + 1; ++run) {
                 const int r = 1 + 2 * run;
                 g.setText(r, ColPassenger, QStringLiteral("Покупатель %1").arg(r));
                 t.start();

@@ -245,7 +245,7 @@ private Q_SLOTS:
                                            "VALUES (:Рейс, 5, 'Петров')"));
             q.bind(QStringLiteral("Рейс"), trip);
             try {
-                streaming ? q.execStreaming() : q.exec();
+                streaming ? q.execDirect() : q.exec();
                 QFAIL("a second ticket for one place");
             } catch (const DbError &e) {
                 QCOMPARE(e.kind(), DbError::UniqueViolation);

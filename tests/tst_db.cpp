@@ -556,7 +556,7 @@ private Q_SLOTS:
         try {
             Statement q(*other, QStringLiteral("INSERT INTO Константы (Константа, Значение) "
                                                "VALUES (:Константа, '1')"));
-            q.bind(QStringLiteral("Константа"), QStringLiteral("Рейс")).execStreaming();
+            q.bind(QStringLiteral("Константа"), QStringLiteral("Рейс")).execDirect();
             QFAIL("no error");
         } catch (const DbError &e) {
             QCOMPARE(e.kind(), DbError::UniqueViolation);

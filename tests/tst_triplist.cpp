@@ -1,10 +1,13 @@
 #include "db/database.h"
 #include "db/dberror.h"
+#include "db/dialect.h"
+#include "db/schema.h"
 #include "db/statement.h"
 #include "register/fees.h"
 #include "register/triplist.h"
 #include "testdatabase.h"
 
+#include <QMap>
 #include <QTest>
 
 #include <ctime>
@@ -298,6 +301,8 @@ private Q_SLOTS:
         }
         QTest::newRow("insert or replace, same place")
             << "INSERT OR REPLACE INTO Билеты (Рейс_ID, Место, Покупатель) VALUES (:A, 1, 'Новый')";
+        QTest::newRow("replace, same ID and another place of one trip")
+            << "REPLACE INTO Билеты (ID, Рейс_ID, Место, Покупатель) VALUES (:T, :A, 2, 'Новый')";
         QTest::newRow("replace, same ID on another trip")
             << "REPLACE INTO Билеты (ID, Рейс_ID, Место, Покупатель) VALUES (:T, :B, 9, 'Новый')";
         QTest::newRow("update or replace onto a taken place")
@@ -330,6 +335,57 @@ private Q_SLOTS:
         // The next ordinary write keeps them right too.
         addTicket(db, a, 5, QStringLiteral("Орлова"), day(4));
         verifyCounts(db, {a, b}, "after the next insert");
+    }
+
+    // A database made by an earlier version gets today's triggers when it is opened:
+    // trips it still had listed for a recount are counted first, and a current database
+    // is left as it is.
+    void earlierTriggersAreReplacedOnOpening()
+    {
+        TestDatabase t;
+        Database &db = t.db();
+        if (db.dialect().storedObjectsQuery().isEmpty())
+            QSKIP("This engine keeps no text of its triggers; they are made in one form only.");
+        const auto stored = [&db] {
+            QMap<QString, QString> objects;
+            Statement q(db, db.dialect().storedObjectsQuery());
+            q.exec();
+            while (q.next())
+                objects.insert(q.value(0).toString(), q.value(1).toString());
+            return objects;
+        };
+        const QMap<QString, QString> current = stored();
+        QVERIFY(!Schema::refreshCountTriggers(db));
+
+        const Fleet f(db);
+        const int a = addTrip(db, f.trip());
+        const int b = addTrip(db, f.trip());
+        addTicket(db, a, 1, QStringLiteral("Иванов"), day(3));
+        addTicket(db, b, 1, QStringLiteral("Петров"), day(3));
+        // The earlier form: a recount list without a key, holding trip b twice with its
+        // kept counts wrong; a trigger of another text, and a trigger missing.
+        for (const char *sql :
+             {"DROP TRIGGER Билеты_журнал_вставка", "DROP TRIGGER Билеты_счёт_удаление",
+              "CREATE TRIGGER Билеты_счёт_удаление AFTER DELETE ON Билеты BEGIN SELECT 1; END",
+              "DROP TABLE Пересчёт", "CREATE TABLE Пересчёт (Рейс_ID INTEGER)"})
+            db.execRaw(QString::fromUtf8(sql));
+        Statement wrong(db, QStringLiteral("UPDATE Рейсы SET Занято = 7, Продано = 5 WHERE ID = :ID"));
+        wrong.bind(QStringLiteral("ID"), b).exec();
+        Statement listed(db, QStringLiteral("INSERT INTO Пересчёт (Рейс_ID) VALUES (:ID), (:ID)"));
+        listed.bind(QStringLiteral("ID"), b).exec();
+
+        QVERIFY(Schema::upgrade(db));
+        QCOMPARE(stored(), current);
+        verifyCounts(db, {a, b}, "after opening");
+        Statement newest(db, QStringLiteral("SELECT Рейс_ID FROM Изменения ORDER BY ID DESC LIMIT 1"));
+        newest.exec();
+        QVERIFY(newest.next());
+        QCOMPARE(newest.value(0).toInt(), b); // the recounted trip reaches other workstations
+        QVERIFY(!Schema::refreshCountTriggers(db));
+
+        Statement gone(db, QStringLiteral("DELETE FROM Билеты WHERE Рейс_ID = :ID"));
+        gone.bind(QStringLiteral("ID"), a).exec();
+        verifyCounts(db, {a, b}, "after a delete");
     }
 
     void deleteTripKeepsReturnsAndExpenses()
@@ -502,7 +558,7 @@ private Q_SLOTS:
             q.bind(QStringLiteral("Покупатель"), QStringLiteral("Д'Артаньян"))
                 .bind(QStringLiteral("Место"), 3)
                 .bind(QStringLiteral("Куплено"), when);
-            streaming ? q.execStreaming() : q.exec();
+            streaming ? q.execDirect() : q.exec();
             QVariantList row;
             if (q.next()) {
                 for (const char16_t *name : {u"ID", u"Место", u"Покупатель", u"Телефон",
@@ -534,7 +590,7 @@ private Q_SLOTS:
         QCOMPARE(plain.at(9).toBool(), false);
 
         Statement bad(db, QStringLiteral("SELECT НетТакогоСтолбца FROM Билеты"));
-        QVERIFY_THROWS_EXCEPTION(DbError, bad.execStreaming());
+        QVERIFY_THROWS_EXCEPTION(DbError, bad.execDirect());
     }
 };
 

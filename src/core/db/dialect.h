@@ -5,6 +5,7 @@
 
 #include "dberror.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -59,6 +60,12 @@ public:
     // Statements that keep per-trip seat counts current inside the engine, and record
     // which trip changed for the other workstations (see ChangeWatcher).
     virtual QStringList countTriggers() const = 0;
+    // Where the engine keeps the text of each schema object: a query of (name, text),
+    // and the statements that bring the objects of countTriggers() made by an earlier
+    // version to today's form, given those texts (empty when nothing differs). Engines
+    // that keep no such text leave their objects as they are.
+    virtual QString storedObjectsQuery() const { return QString(); }
+    virtual QStringList countTriggerUpgrade(const QHash<QString, QString> &) const { return {}; }
     // The notification channel that announces changed trips, or empty where readers
     // poll the change log table Изменения instead.
     virtual QString changeChannel() const = 0;
@@ -72,6 +79,11 @@ public:
     // statement can run while one is being read: the system reads a list and runs a
     // statement per row.
     virtual bool forwardOnlyResults() const = 0;
+
+    // Ends an INSERT whose new ID is read with Statement::insertedId(). Empty where the
+    // engine keeps that ID itself: SQLite would first copy a RETURNING row aside, a cost
+    // that counts in a save of a thousand tickets.
+    virtual QString returningId() const { return QStringLiteral(" RETURNING ID"); }
 
     virtual QString beginTransaction() const { return QStringLiteral("BEGIN"); }
 

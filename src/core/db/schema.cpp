@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
@@ -322,7 +323,37 @@ bool upgrade(Database &db)
         // Likewise: the shift commands say what is missing when they are used.
         complete = false;
     }
+    try {
+        refreshCountTriggers(db);
+    } catch (const DbError &) {
+        // The earlier triggers keep the counts right too, only at a higher cost a ticket.
+        complete = false;
+    }
     return complete;
+}
+
+bool refreshCountTriggers(Database &db)
+{
+    const QString query = db.dialect().storedObjectsQuery();
+    if (query.isEmpty())
+        return false;
+    const auto upgrade = [&db, &query] {
+        QHash<QString, QString> stored;
+        Statement q(db, query);
+        q.exec();
+        while (q.next())
+            stored.insert(q.value(0).toString(), q.value(1).toString());
+        return db.dialect().countTriggerUpgrade(stored);
+    };
+    if (upgrade().isEmpty())
+        return false;
+    // Asked again under the write lock: of several workstations opening the database at
+    // once, the first replaces the triggers and the others find nothing left to do.
+    db.runTransaction([&] {
+        for (const QString &sql : upgrade())
+            db.execRaw(sql);
+    });
+    return true;
 }
 
 bool addMissingTables(Database &db)

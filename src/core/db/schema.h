@@ -17,7 +17,8 @@ void create(Database &db);
 
 // Brings a database made by an earlier version up to this one: adds the nullable
 // columns introduced since (ТС.СхемаСалона) and the tables (the cash shifts, see
-// addMissingTables). Safe when several workstations open the same database at once.
+// addMissingTables), and replaces count triggers of an earlier form
+// (refreshCountTriggers). Safe when several workstations open the same database at once.
 // False when it could not (a read-only file, no right to alter tables); the program
 // then works without what those columns and tables hold.
 bool upgrade(Database &db);
@@ -26,6 +27,10 @@ bool upgrade(Database &db);
 // missing, safely when several workstations open the database at once. True when it
 // had something to make. Throws DbError (a read-only file, no right to create tables).
 bool addMissingTables(Database &db);
+
+// Replaces count triggers made by an earlier version with today's, under the write lock,
+// where the engine keeps their text (SQLite). True when it replaced any. Throws DbError.
+bool refreshCountTriggers(Database &db);
 
 // The marker table that tells a database of this system from any other.
 bool isRovanexDatabase(Database &db);

@@ -94,20 +94,17 @@ public:
         const auto *end = reinterpret_cast<const QChar *>(sql.utf16() + sql.size());
         if (tail && !QStringView(static_cast<const QChar *>(tail), end).trimmed().isEmpty())
             throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            if (bindSqlite(m_st, int(i) + 1, values.at(i)) != SQLITE_OK)
-                fail();
-        }
-        // Step once now, as exec() does: an engine error belongs to the statement, not
-        // to the first read.
-        const int rc = sqlite3_step(m_st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            fail();
-        m_rowPending = rc == SQLITE_ROW;
-        m_done = !m_rowPending;
-        m_changes = sqlite3_changes(h);
+        run(values);
     }
 
+    bool rerun(const QVariantList &values) override
+    {
+        sqlite3_reset(m_st); // its code repeats the last run's error, already reported
+        run(values);
+        return true;
+    }
+
+    qint64 insertedId() const override { return m_insertedId; }
 
     bool next() override
     {
@@ -175,6 +172,23 @@ public:
     int rowsAffected() const override { return m_changes; }
 
 private:
+    void run(const QVariantList &values)
+    {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (bindSqlite(m_st, int(i) + 1, values.at(i)) != SQLITE_OK)
+                fail();
+        }
+        // Step once now, as exec() does: an engine error belongs to the statement, not
+        // to the first read.
+        const int rc = sqlite3_step(m_st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail();
+        m_rowPending = rc == SQLITE_ROW;
+        m_done = !m_rowPending;
+        m_changes = sqlite3_changes(m_h);
+        m_insertedId = sqlite3_last_insert_rowid(m_h);
+    }
+
     [[noreturn]] void fail() const
     {
         throw DbError(sqliteError(m_h), sqliteErrorKind(sqlite3_extended_errcode(m_h)));
@@ -186,6 +200,7 @@ private:
     bool m_rowPending = false;
     bool m_done = false;
     int m_changes = 0;
+    qint64 m_insertedId = 0;
 };
 
 } // namespace

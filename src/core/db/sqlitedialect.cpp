@@ -4,12 +4,26 @@
 #include "sqlitecursor.h"
 #include "sqlitefunctions.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
 namespace {
+
+// Counts afresh the trips listed in Пересчёт, logs them as changed and empties the list.
+QString recountListedTrips()
+{
+    return QStringLiteral(
+        "UPDATE Рейсы SET "
+        "Занято = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Покупатель <> ''), "
+        "Продано = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Куплено IS NOT NULL) "
+        "WHERE ID IN (SELECT Рейс_ID FROM Пересчёт); "
+        "DELETE FROM Изменения WHERE Рейс_ID IN (SELECT Рейс_ID FROM Пересчёт); "
+        "INSERT INTO Изменения (Рейс_ID) SELECT Рейс_ID FROM Пересчёт; "
+        "DELETE FROM Пересчёт;");
+}
 
 class SqliteDialect final : public Dialect
 {
@@ -55,39 +69,42 @@ public:
         // order, so another workstation reads what changed from the last ID it has seen
         // on (that ID included). A trip that holds the highest ID already stays where it
         // is: a save of many tickets of one trip writes its row once, not once a ticket.
-        auto log = [](const QString &trip, const QString &condition = QString()) {
-            const QString when = condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition;
-            return QStringLiteral("DELETE FROM Изменения WHERE Рейс_ID = %1%2 "
-                                  "AND ID < (SELECT max(ID) FROM Изменения); "
-                                  "INSERT INTO Изменения (Рейс_ID) SELECT %1 WHERE %1 IS NOT NULL%2 "
-                                  "AND NOT EXISTS (SELECT 1 FROM Изменения WHERE Рейс_ID = %1);")
-                .arg(trip, when);
+        // The log has triggers of its own, so that the test stands in WHEN and the row is
+        // written with VALUES: an INSERT ... SELECT in a trigger that reads Изменения
+        // would copy its rows aside on every ticket.
+        auto log = [](const QString &name, const QString &event, const QString &trip,
+                      const QString &condition = QString()) {
+            return QStringLiteral("CREATE TRIGGER %1 AFTER %2 WHEN %3 IS NOT NULL%4 "
+                                  "AND %3 IS NOT (SELECT Рейс_ID FROM Изменения ORDER BY ID DESC LIMIT 1) "
+                                  "BEGIN DELETE FROM Изменения WHERE Рейс_ID = %3; "
+                                  "INSERT INTO Изменения (Рейс_ID) VALUES (%3); END")
+                .arg(name, event, trip,
+                     condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
         };
         // INSERT OR REPLACE and UPDATE OR REPLACE (another tool's SQL) delete the row they
         // replace without firing the delete trigger. The rows about to be replaced leave
         // their trip in Пересчёт, and the trips listed there are counted afresh.
         const QString replacedRows = QStringLiteral(
             "FROM Билеты WHERE %1(ID = NEW.ID OR (Рейс_ID = NEW.Рейс_ID AND Место = NEW.Место))");
+        // Each trip is listed once (its ID is the key), without a conflict clause of its
+        // own: the replacing statement's clause would override it.
         auto noteReplaced = [&](const QString &extra) {
             return QStringLiteral("WHEN EXISTS (SELECT 1 %1) BEGIN "
-                                  "INSERT INTO Пересчёт (Рейс_ID) SELECT Рейс_ID %1; END")
+                                  "INSERT INTO Пересчёт (Рейс_ID) SELECT DISTINCT Рейс_ID %1 "
+                                  "AND Рейс_ID IS NOT NULL "
+                                  "AND Рейс_ID NOT IN (SELECT Рейс_ID FROM Пересчёт); END")
                 .arg(replacedRows.arg(extra));
         };
-        const QString recount = QStringLiteral(
-            "UPDATE Рейсы SET "
-            "Занято = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Покупатель <> ''), "
-            "Продано = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Куплено IS NOT NULL) "
-            "WHERE ID IN (SELECT Рейс_ID FROM Пересчёт); "
-            "DELETE FROM Изменения WHERE Рейс_ID IN (SELECT Рейс_ID FROM Пересчёт); "
-            "INSERT INTO Изменения (Рейс_ID) SELECT DISTINCT Рейс_ID FROM Пересчёт; "
-            "DELETE FROM Пересчёт;");
+        const QString recount = recountListedTrips();
         // Every column of Рейсы but the kept counts: a count written by the triggers
         // above is logged by them already.
         const QString tripColumns = QStringLiteral(
             "ID, Расписание_ID, ДатаВремя, СтОтправления, СтНазначения, НазвРейса, TC_ID, "
             "Транспорт_ID, Водитель_ID, ПутевойЛист, Автор_ID, Архив, Создано");
         return {
-            QStringLiteral("CREATE TABLE Пересчёт (Рейс_ID INTEGER)"),
+            // Keyed by the trip, so that the recount after every ticket reads the (nearly
+            // always empty) list directly instead of first copying it aside.
+            QStringLiteral("CREATE TABLE Пересчёт (Рейс_ID INTEGER PRIMARY KEY)"),
             QStringLiteral("CREATE TABLE Изменения (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                            "Рейс_ID INTEGER)"),
             QStringLiteral("CREATE INDEX Изменения_Рейс_ID ON Изменения (Рейс_ID)"),
@@ -96,35 +113,69 @@ public:
             QStringLiteral("CREATE TRIGGER Билеты_замена_изменение BEFORE UPDATE OF ID, Рейс_ID, "
                            "Место ON Билеты %1")
                 .arg(noteReplaced(QStringLiteral("ID <> OLD.ID AND "))),
-            QStringLiteral("CREATE TRIGGER Билеты_счёт_вставка AFTER INSERT ON Билеты BEGIN %1 %2 %3 END")
-                .arg(apply(QStringLiteral("NEW"), QStringLiteral("+")),
-                     log(QStringLiteral("NEW.Рейс_ID")), recount),
+            QStringLiteral("CREATE TRIGGER Билеты_счёт_вставка AFTER INSERT ON Билеты BEGIN %1 %2 END")
+                .arg(apply(QStringLiteral("NEW"), QStringLiteral("+")), recount),
             QStringLiteral("CREATE TRIGGER Билеты_счёт_изменение AFTER UPDATE OF ID, Рейс_ID, Место, "
                            "Покупатель, Куплено ON Билеты BEGIN %1 %2 %3 END")
                 .arg(apply(QStringLiteral("OLD"), QStringLiteral("-")),
                      apply(QStringLiteral("NEW"), QStringLiteral("+")), recount),
-            QStringLiteral("CREATE TRIGGER Билеты_журнал_изменение AFTER UPDATE ON Билеты BEGIN %1 %2 END")
-                .arg(log(QStringLiteral("OLD.Рейс_ID")),
-                     log(QStringLiteral("NEW.Рейс_ID"),
-                         QStringLiteral("NEW.Рейс_ID IS NOT OLD.Рейс_ID"))),
-            QStringLiteral("CREATE TRIGGER Билеты_счёт_удаление AFTER DELETE ON Билеты BEGIN %1 %2 END")
-                .arg(apply(QStringLiteral("OLD"), QStringLiteral("-")),
-                     log(QStringLiteral("OLD.Рейс_ID"))),
+            QStringLiteral("CREATE TRIGGER Билеты_счёт_удаление AFTER DELETE ON Билеты BEGIN %1 END")
+                .arg(apply(QStringLiteral("OLD"), QStringLiteral("-"))),
+            log(QStringLiteral("Билеты_журнал_вставка"), QStringLiteral("INSERT ON Билеты"),
+                QStringLiteral("NEW.Рейс_ID")),
+            log(QStringLiteral("Билеты_журнал_изменение"), QStringLiteral("UPDATE ON Билеты"),
+                QStringLiteral("OLD.Рейс_ID")),
+            log(QStringLiteral("Билеты_журнал_перенос"), QStringLiteral("UPDATE OF Рейс_ID ON Билеты"),
+                QStringLiteral("NEW.Рейс_ID"), QStringLiteral("NEW.Рейс_ID IS NOT OLD.Рейс_ID")),
+            log(QStringLiteral("Билеты_журнал_удаление"), QStringLiteral("DELETE ON Билеты"),
+                QStringLiteral("OLD.Рейс_ID")),
             // A trip row that appears with tickets already naming it starts from their count.
             QStringLiteral(
                 "CREATE TRIGGER Рейсы_счёт_вставка AFTER INSERT ON Рейсы BEGIN "
                 "UPDATE Рейсы SET "
                 "Занято = (SELECT count(*) FROM Билеты WHERE Рейс_ID = NEW.ID AND Покупатель <> ''), "
                 "Продано = (SELECT count(*) FROM Билеты WHERE Рейс_ID = NEW.ID AND Куплено IS NOT NULL) "
-                "WHERE ID = NEW.ID; %1 END")
-                .arg(log(QStringLiteral("NEW.ID"))),
-            QStringLiteral("CREATE TRIGGER Рейсы_журнал_изменение AFTER UPDATE OF %1 ON Рейсы "
-                           "BEGIN %2 %3 END")
-                .arg(tripColumns, log(QStringLiteral("OLD.ID")),
-                     log(QStringLiteral("NEW.ID"), QStringLiteral("NEW.ID IS NOT OLD.ID"))),
-            QStringLiteral("CREATE TRIGGER Рейсы_журнал_удаление AFTER DELETE ON Рейсы BEGIN %1 END")
-                .arg(log(QStringLiteral("OLD.ID"))),
+                "WHERE ID = NEW.ID; END"),
+            log(QStringLiteral("Рейсы_журнал_вставка"), QStringLiteral("INSERT ON Рейсы"),
+                QStringLiteral("NEW.ID")),
+            log(QStringLiteral("Рейсы_журнал_изменение"),
+                QStringLiteral("UPDATE OF %1 ON Рейсы").arg(tripColumns), QStringLiteral("OLD.ID")),
+            log(QStringLiteral("Рейсы_журнал_перенос"), QStringLiteral("UPDATE OF ID ON Рейсы"),
+                QStringLiteral("NEW.ID"), QStringLiteral("NEW.ID IS NOT OLD.ID")),
+            log(QStringLiteral("Рейсы_журнал_удаление"), QStringLiteral("DELETE ON Рейсы"),
+                QStringLiteral("OLD.ID")),
         };
+    }
+
+    QString storedObjectsQuery() const override
+    {
+        return QStringLiteral("SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL");
+    }
+
+    QStringList countTriggerUpgrade(const QHash<QString, QString> &stored) const override
+    {
+        QStringList out;
+        for (const QString &sql : countTriggers()) {
+            // CREATE TABLE|INDEX|TRIGGER <name> ...
+            const QString name = sql.section(u' ', 2, 2);
+            if (stored.value(name) == sql)
+                continue;
+            if (sql.startsWith(QLatin1String("CREATE TRIGGER"))) {
+                out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name) << sql;
+            } else if (name == u"Пересчёт") {
+                // Trips still listed by an ignored insert are counted before the list goes.
+                if (stored.contains(name)) {
+                    for (const QString &statement : recountListedTrips().split(u';', Qt::SkipEmptyParts))
+                        out << statement.trimmed();
+                    out << QStringLiteral("DROP TABLE Пересчёт");
+                }
+                out << sql;
+            } else if (!stored.contains(name)) {
+                // The change log itself is never remade: readers go by its IDs.
+                out << sql;
+            }
+        }
+        return out;
     }
 
     // Readers poll the change log (see countTriggers).
@@ -171,6 +222,8 @@ public:
     }
 
     bool forwardOnlyResults() const override { return true; }
+
+    QString returningId() const override { return QString(); }
 
     // Take the write lock at once, so two workstations never both read a counter and
     // then fail to write it back.

@@ -132,34 +132,38 @@ Statement &Statement::exec()
             throw m_db.error(m_query.lastError());
         m_prepared = true;
     }
-    for (qsizetype i = 0; i < m_rewritten.names.size(); ++i) {
-        const QString &name = m_rewritten.names.at(i);
-        const auto it = m_values.constFind(name);
-        if (it == m_values.constEnd())
-            throw DbError(
-                QStringLiteral("Не задано значение параметра :%1 в запросе:\n%2").arg(name, m_text));
-        m_query.bindValue(int(i), *it);
-    }
+    for (qsizetype i = 0; i < m_rewritten.names.size(); ++i)
+        m_query.bindValue(int(i), boundValue(i));
     if (!m_query.exec())
         throw m_db.error(m_query.lastError());
     return *this;
 }
 
-Statement &Statement::execStreaming()
+const QVariant &Statement::boundValue(qsizetype marker) const
+{
+    const QString &name = m_rewritten.names.at(marker);
+    const auto it = m_values.constFind(name);
+    if (it == m_values.constEnd())
+        throw DbError(
+            QStringLiteral("Не задано значение параметра :%1 в запросе:\n%2").arg(name, m_text));
+    return *it;
+}
+
+Statement &Statement::execDirect()
 {
     QVariantList values;
     values.reserve(m_rewritten.names.size());
-    for (const QString &name : std::as_const(m_rewritten.names)) {
-        const auto it = m_values.constFind(name);
-        if (it == m_values.constEnd())
-            throw DbError(
-                QStringLiteral("Не задано значение параметра :%1 в запросе:\n%2").arg(name, m_text));
-        values << *it;
-    }
+    for (qsizetype i = 0; i < m_rewritten.names.size(); ++i)
+        values << boundValue(i);
+    m_db.ensureConnected();
+    Database::Call call(m_db);
+    if (m_cursor && m_cursorGeneration == m_db.connectionGeneration() && m_cursor->rerun(values))
+        return *this;
     m_cursor.reset();
     m_cursor = m_db.dialect().openCursor(m_db.connection(), m_rewritten.sql, values);
     if (!m_cursor)
         return exec();
+    m_cursorGeneration = m_db.connectionGeneration();
     return *this;
 }
 
@@ -244,6 +248,17 @@ QTime Statement::time(const QString &name) const
 int Statement::rowsAffected() const
 {
     return m_cursor ? m_cursor->rowsAffected() : m_query.numRowsAffected();
+}
+
+qint64 Statement::insertedId()
+{
+    if (next())
+        return value(0).toLongLong();
+    bool ok = false;
+    const qint64 id = m_cursor ? m_cursor->insertedId() : m_query.lastInsertId().toLongLong(&ok);
+    if ((!m_cursor && !ok) || id <= 0)
+        throw DbError(QStringLiteral("Не получен номер записанной строки:\n%1").arg(m_text));
+    return id;
 }
 
 QDateTime toDateTime(const QVariant &v)

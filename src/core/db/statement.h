@@ -48,11 +48,13 @@ public:
     // after new binds (the statement stays prepared).
     Statement &exec();
 
-    // For long read-only results (the trip list): where the dialect offers a cursor
-    // (SQLite) a cell is converted only when it is read, so the typed readers below need
-    // no QVariant at all. Other engines simply run exec().
-    // value() and the named readers give the same values as after exec().
-    Statement &execStreaming();
+    // Runs through the engine's own interface where the dialect offers one (SQLite): a
+    // cell is converted only when it is read, so the typed readers below need no
+    // QVariant at all; values are bound without the Qt driver's bookkeeping; and the
+    // statement stays prepared for the next run. For long results (the trip list) and
+    // for a write run many times over (the tickets of a save). Other engines simply run
+    // exec(). value() and the named readers give the same values as after exec().
+    Statement &execDirect();
 
     bool next();
     // Null and text that is not a number read as 0.
@@ -73,8 +75,15 @@ public:
     // The local time of day of a stored moment; invalid for Null.
     QTime time(const QString &name) const;
     int rowsAffected() const;
+    // The ID of the row this INSERT wrote: its RETURNING row where the text has
+    // Dialect::returningId(), else the engine's own record of it. Throws DbError when
+    // there is neither.
+    qint64 insertedId();
 
 private:
+    // The value bound to the marker'th ? of the rewritten text; throws when unbound.
+    const QVariant &boundValue(qsizetype marker) const;
+
     Database &m_db;
     QString m_text;
     Rewritten m_rewritten;
@@ -82,7 +91,8 @@ private:
     QSqlQuery m_query;
     int m_generation = 0; // the connection's generation the query belongs to
     bool m_prepared = false;
-    std::unique_ptr<RowCursor> m_cursor; // after execStreaming() where the engine has one
+    std::unique_ptr<RowCursor> m_cursor; // after execDirect() where the engine has one
+    int m_cursorGeneration = 0;          // the connection's generation m_cursor belongs to
     mutable std::vector<QByteArray> m_utf8; // textAt() on other engines
 };
 

@@ -98,7 +98,7 @@ std::vector<TripRow> load(Database &db, const Query &query)
     Statement q(db, statementText(db.dialect(), query));
     for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
         q.bind(it.key(), it.value());
-    q.execStreaming();
+    q.execDirect();
     const int cId = q.column(QStringLiteral("ID")), cDep = q.column(QStringLiteral("ДатаВремя")),
               cFrom = q.column(QStringLiteral("СтОтправления")),
               cTo = q.column(QStringLiteral("СтНазначения")),

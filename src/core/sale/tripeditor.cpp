@@ -147,8 +147,8 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                               "INSERT INTO Билеты (Рейс_ID, Место, Точка_ID, Покупатель, Телефон, N_Пасад_Билет, "
                               "Стоимость, N_Багаж_Билет, Багаж, Предварит, Куплено, Примечание) "
                               "VALUES (:Рейс_ID, :Место, :Точка_ID, :Покупатель, :Телефон, :N_Пасад_Билет, "
-                              ":Стоимость, :N_Багаж_Билет, :Багаж, :Предварит, :Куплено, :Примечание) "
-                              "RETURNING ID"));
+                              ":Стоимость, :N_Багаж_Билет, :Багаж, :Предварит, :Куплено, :Примечание)%1")
+                              .arg(db.dialect().returningId()));
         std::optional<qint64> baggage; // the last baggage number issued by this save
         for (const int r : marked) {
             SeatRow &row = grid.row(r);
@@ -200,11 +200,11 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                 .bind(QStringLiteral("Предварит"), row.advance)
                 .bind(QStringLiteral("Куплено"), bought)
                 .bind(QStringLiteral("Примечание"), plainText(row.text[ColStop]))
-                .exec();
+                .execDirect();
             // The row now holds what the database holds, also for a caller that does not
             // reload before its next save.
-            if (ticketId <= 0 && q.next())
-                ticketId = q.value(0).toInt();
+            if (ticketId <= 0)
+                ticketId = int(q.insertedId());
             row.text[ColId] = QString::number(ticketId);
             row.loaded = PlaceSnapshot{true, row.text[ColPassenger], row.text[ColTicketNo], bought.isValid()};
             row.rememberStored();
@@ -410,7 +410,9 @@ std::vector<StoredTicket> ticketsOf(Database &db, int tripId, bool all)
                         "SELECT Билеты.ID AS ID, Место, Точка, Покупатель, Телефон, N_Пасад_Билет, Стоимость, "
                         "N_Багаж_Билет, Багаж, Предварит, Куплено, Примечание FROM Билеты LEFT JOIN ТочкиПродаж "
                         "ON ТочкиПродаж.ID = Билеты.Точка_ID WHERE Рейс_ID = :Рейс_ID"));
-    q.bind(QStringLiteral("Рейс_ID"), tripId).exec();
+    // Read row by row where the engine can: a trip of a thousand places is read back
+    // after every save.
+    q.bind(QStringLiteral("Рейс_ID"), tripId).execDirect();
     std::vector<StoredTicket> tickets;
     while (q.next()) {
         StoredTicket t;
