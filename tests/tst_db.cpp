@@ -1,6 +1,7 @@
 #include "auth/password.h"
 #include "db/database.h"
 #include "db/dberror.h"
+#include "db/dialect.h"
 #include "db/schema.h"
 #include "db/statement.h"
 #include "testdatabase.h"
@@ -564,6 +565,40 @@ private Q_SLOTS:
         other->connection().close();
         QVERIFY2(!other->connection().lastError().isValid(),
                  qPrintable(other->connection().lastError().text()));
+    }
+
+    // One statement written many times over, as a save writes its tickets: every run
+    // writes its own values and tells its own new ID, and a refused run leaves the
+    // statement usable for the next.
+    void repeatedWriteThroughOneStatement()
+    {
+        TestDatabase t;
+        Database &db = t.db();
+        Statement ins(db, QStringLiteral("INSERT INTO Билеты (Рейс_ID, Место, Покупатель) "
+                                         "VALUES (7, :Место, :Покупатель)%1")
+                              .arg(db.dialect().returningId()));
+        QList<qint64> ids;
+        for (const int place : {1, 2, 1, 3}) {
+            ins.bind(QStringLiteral("Место"), place)
+                .bind(QStringLiteral("Покупатель"), QStringLiteral("Пассажир %1").arg(place));
+            try {
+                ins.execDirect();
+                ids << ins.insertedId();
+            } catch (const DbError &e) {
+                // The place is taken already.
+                QVERIFY2(e.kind() == DbError::UniqueViolation, qPrintable(e.message()));
+                ids << 0;
+            }
+        }
+        QCOMPARE(ids.at(2), 0);
+        QVERIFY(ids.at(0) > 0 && ids.at(0) < ids.at(1) && ids.at(1) < ids.at(3));
+        for (const int i : {0, 1, 3}) {
+            Statement q(db, QStringLiteral("SELECT Место, Покупатель FROM Билеты WHERE ID = :ID"));
+            q.bind(QStringLiteral("ID"), ids.at(i)).exec();
+            QVERIFY(q.next());
+            QCOMPARE(q.text(QStringLiteral("Покупатель")),
+                     QStringLiteral("Пассажир %1").arg(q.integer(QStringLiteral("Место"))));
+        }
     }
 
     void idsGrowAndAreNotReused()
