@@ -13,6 +13,8 @@
 namespace {
 
 // Counts afresh the trips listed in Пересчёт, logs them as changed and empties the list.
+// The WHERE that every row meets is there for speed: without one SQLite clears the
+// table by rewriting its page, empty or not, after every ticket.
 QString recountListedTrips()
 {
     return QStringLiteral(
@@ -22,7 +24,7 @@ QString recountListedTrips()
         "WHERE ID IN (SELECT Рейс_ID FROM Пересчёт); "
         "DELETE FROM Изменения WHERE Рейс_ID IN (SELECT Рейс_ID FROM Пересчёт); "
         "INSERT INTO Изменения (Рейс_ID) SELECT Рейс_ID FROM Пересчёт; "
-        "DELETE FROM Пересчёт;");
+        "DELETE FROM Пересчёт WHERE Рейс_ID IS NOT NULL;");
 }
 
 class SqliteDialect final : public Dialect
