@@ -45,8 +45,12 @@ public:
     ~Relay() override
     {
         QMetaObject::invokeMethod(this, [this] {
-            for (QObject *o : children())
-                delete o;
+            // A socket signals as it closes: no handler may reach a partner deleted first.
+            const QObjectList sockets = children();
+            for (QObject *o : sockets)
+                QObject::disconnect(o, nullptr, this, nullptr);
+            m_pairs.clear();
+            qDeleteAll(sockets);
         }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
