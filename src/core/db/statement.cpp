@@ -70,6 +70,15 @@ Statement::Statement(Database &db, const QString &sql)
       m_generation(db.connectionGeneration())
 {
     m_query.setForwardOnly(db.dialect().forwardOnlyResults());
+    // One slot a name, however often the name stands in the text.
+    m_markerSlot.reserve(m_rewritten.names.size());
+    for (const QString &name : std::as_const(m_rewritten.names)) {
+        auto it = m_slotOf.constFind(name);
+        if (it == m_slotOf.constEnd())
+            it = m_slotOf.insert(name, int(m_slotOf.size()));
+        m_markerSlot.push_back(*it);
+    }
+    m_slots.resize(m_slotOf.size());
 }
 
 Statement::~Statement() = default;
@@ -104,9 +113,10 @@ QVariant normalised(const QVariant &value)
 
 Statement &Statement::bind(const QString &name, const QVariant &value)
 {
-    if (!m_rewritten.names.contains(name))
+    const auto it = m_slotOf.constFind(name);
+    if (it == m_slotOf.constEnd())
         throw DbError(QStringLiteral("Параметр :%1 не найден в запросе:\n%2").arg(name, m_text));
-    m_values.insert(name, normalised(value));
+    m_slots[size_t(*it)] = normalised(value);
     return *this;
 }
 
@@ -141,12 +151,11 @@ Statement &Statement::exec()
 
 const QVariant &Statement::boundValue(qsizetype marker) const
 {
-    const QString &name = m_rewritten.names.at(marker);
-    const auto it = m_values.constFind(name);
-    if (it == m_values.constEnd())
-        throw DbError(
-            QStringLiteral("Не задано значение параметра :%1 в запросе:\n%2").arg(name, m_text));
-    return *it;
+    const std::optional<QVariant> &value = m_slots[size_t(m_markerSlot[size_t(marker)])];
+    if (!value)
+        throw DbError(QStringLiteral("Не задано значение параметра :%1 в запросе:\n%2")
+                          .arg(m_rewritten.names.at(marker), m_text));
+    return *value;
 }
 
 Statement &Statement::execDirect()

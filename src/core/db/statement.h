@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Database;
@@ -87,7 +88,9 @@ private:
     Database &m_db;
     QString m_text;
     Rewritten m_rewritten;
-    QHash<QString, QVariant> m_values;
+    QHash<QString, int> m_slotOf;               // parameter name to its slot
+    std::vector<int> m_markerSlot;              // the slot of each ? in the text
+    std::vector<std::optional<QVariant>> m_slots; // the bound values; empty until bound
     QSqlQuery m_query;
     int m_generation = 0; // the connection's generation the query belongs to
     bool m_prepared = false;

@@ -150,6 +150,9 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                               ":Стоимость, :N_Багаж_Билет, :Багаж, :Предварит, :Куплено, :Примечание)%1")
                               .arg(db.dialect().returningId()));
         std::optional<qint64> baggage; // the last baggage number issued by this save
+        QString saleDateText;
+        QVariant saleDateValue;
+        bool saleDateRead = false;
         for (const int r : marked) {
             SeatRow &row = grid.row(r);
             int ticketId = ticketIdOf(row);
@@ -184,7 +187,13 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                 }
                 row.text[ColBaggageNo] = eightDigits(++*baggage);
             }
-            const QVariant bought = saleDate(row.text[ColSaleDate]);
+            // The rows of one save mostly share their sale date: it is parsed once.
+            if (row.text[ColSaleDate] != saleDateText || !saleDateRead) {
+                saleDateText = row.text[ColSaleDate];
+                saleDateValue = saleDate(saleDateText);
+                saleDateRead = true;
+            }
+            const QVariant bought = saleDateValue;
             Statement &q = ticketId > 0 ? upd : ins;
             if (ticketId > 0)
                 q.bind(QStringLiteral("ID"), ticketId);
@@ -414,6 +423,8 @@ std::vector<StoredTicket> ticketsOf(Database &db, int tripId, bool all)
     // after every save.
     q.bind(QStringLiteral("Рейс_ID"), tripId).execDirect();
     std::vector<StoredTicket> tickets;
+    QVariant boughtStored;
+    QDate boughtDay;
     while (q.next()) {
         StoredTicket t;
         t.hasSalePoint = !q.value(2).isNull();
@@ -430,8 +441,14 @@ std::vector<StoredTicket> ticketsOf(Database &db, int tripId, bool all)
         t.baggage = q.value(8).toDouble();
         t.advance = q.value(9).toBool();
         const QVariant bought = q.value(10);
-        if (!bought.isNull())
-            t.bought = toDateTime(bought).date();
+        if (!bought.isNull()) {
+            // Tickets of one trip are mostly sold on few days: each stored form is read once.
+            if (bought != boughtStored) {
+                boughtStored = bought;
+                boughtDay = toDateTime(bought).date();
+            }
+            t.bought = boughtDay;
+        }
         t.stop = q.value(11).toString();
         tickets.push_back(std::move(t));
     }
