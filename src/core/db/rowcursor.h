@@ -1,8 +1,8 @@
 #pragma once
 // A forward-only reader over a long result, for engines that can hand out cells
 // without building a QVariant per cell; it also runs a write many times over, prepared
-// once and bound without the Qt driver's bookkeeping per value. Made by the dialect; Statement falls back to
-// its ordinary path where an engine offers none.
+// once and bound without the Qt driver's bookkeeping per value. Made by the dialect;
+// Statement falls back to its ordinary path where an engine offers none.
 
 #include <QByteArrayView>
 #include <QString>

@@ -337,7 +337,7 @@ bool refreshCountTriggers(Database &db)
     const QString query = db.dialect().storedObjectsQuery();
     if (query.isEmpty())
         return false;
-    const auto upgrade = [&db, &query] {
+    const auto pending = [&db, &query] {
         QHash<QString, QString> stored;
         Statement q(db, query);
         q.exec();
@@ -345,12 +345,12 @@ bool refreshCountTriggers(Database &db)
             stored.insert(q.value(0).toString(), q.value(1).toString());
         return db.dialect().countTriggerUpgrade(stored);
     };
-    if (upgrade().isEmpty())
+    if (pending().isEmpty())
         return false;
     // Asked again under the write lock: of several workstations opening the database at
     // once, the first replaces the triggers and the others find nothing left to do.
     db.runTransaction([&] {
-        for (const QString &sql : upgrade())
+        for (const QString &sql : pending())
             db.execRaw(sql);
     });
     return true;

@@ -15,16 +15,18 @@ namespace {
 // Counts afresh the trips listed in Пересчёт, logs them as changed and empties the list.
 // The WHERE that every row meets is there for speed: without one SQLite clears the
 // table by rewriting its page, empty or not, after every ticket.
-QString recountListedTrips()
+QStringList recountListedTrips()
 {
-    return QStringLiteral(
-        "UPDATE Рейсы SET "
-        "Занято = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Покупатель <> ''), "
-        "Продано = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Куплено IS NOT NULL) "
-        "WHERE ID IN (SELECT Рейс_ID FROM Пересчёт); "
-        "DELETE FROM Изменения WHERE Рейс_ID IN (SELECT Рейс_ID FROM Пересчёт); "
-        "INSERT INTO Изменения (Рейс_ID) SELECT Рейс_ID FROM Пересчёт; "
-        "DELETE FROM Пересчёт WHERE Рейс_ID IS NOT NULL;");
+    return {
+        QStringLiteral(
+            "UPDATE Рейсы SET "
+            "Занято = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Покупатель <> ''), "
+            "Продано = (SELECT count(*) FROM Билеты WHERE Рейс_ID = Рейсы.ID AND Куплено IS NOT NULL) "
+            "WHERE ID IN (SELECT Рейс_ID FROM Пересчёт)"),
+        QStringLiteral("DELETE FROM Изменения WHERE Рейс_ID IN (SELECT Рейс_ID FROM Пересчёт)"),
+        QStringLiteral("INSERT INTO Изменения (Рейс_ID) SELECT Рейс_ID FROM Пересчёт"),
+        QStringLiteral("DELETE FROM Пересчёт WHERE Рейс_ID IS NOT NULL"),
+    };
 }
 
 class SqliteDialect final : public Dialect
@@ -97,7 +99,7 @@ public:
                                   "AND Рейс_ID NOT IN (SELECT Рейс_ID FROM Пересчёт); END")
                 .arg(replacedRows.arg(extra));
         };
-        const QString recount = recountListedTrips();
+        const QString recount = recountListedTrips().join(QStringLiteral("; ")) + u';';
         // Every column of Рейсы but the kept counts: a count written by the triggers
         // above is logged by them already.
         const QString tripColumns = QStringLiteral(
@@ -166,11 +168,8 @@ public:
                 out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name) << sql;
             } else if (name == u"Пересчёт") {
                 // Trips still listed by an ignored insert are counted before the list goes.
-                if (stored.contains(name)) {
-                    for (const QString &statement : recountListedTrips().split(u';', Qt::SkipEmptyParts))
-                        out << statement.trimmed();
-                    out << QStringLiteral("DROP TABLE Пересчёт");
-                }
+                if (stored.contains(name))
+                    out << recountListedTrips() << QStringLiteral("DROP TABLE Пересчёт");
                 out << sql;
             } else if (!stored.contains(name)) {
                 // The change log itself is never remade: readers go by its IDs.

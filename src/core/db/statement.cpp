@@ -263,9 +263,9 @@ qint64 Statement::insertedId()
 {
     if (next())
         return value(0).toLongLong();
-    bool ok = false;
-    const qint64 id = m_cursor ? m_cursor->insertedId() : m_query.lastInsertId().toLongLong(&ok);
-    if ((!m_cursor && !ok) || id <= 0)
+    // An engine that keeps no such record gives an invalid value, read as 0.
+    const qint64 id = m_cursor ? m_cursor->insertedId() : m_query.lastInsertId().toLongLong();
+    if (id <= 0)
         throw DbError(QStringLiteral("Не получен номер записанной строки:\n%1").arg(m_text));
     return id;
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 namespace Sale {
 
@@ -61,6 +62,27 @@ QVariant saleDate(const QString &text)
     const QDate d = QDate::fromString(text, QString::fromUtf16(kDateFormat));
     return d.isValid() ? QVariant(d.startOfDay()) : QVariant();
 }
+
+// The last form read and what it gave: the tickets of one trip mostly share their day,
+// so each form of it is parsed once.
+template<typename From, typename To>
+class LastRead
+{
+public:
+    template<typename Read>
+    const To &operator()(const From &from, Read read)
+    {
+        if (!m_from || *m_from != from) {
+            m_from = from;
+            m_to = read(from);
+        }
+        return m_to;
+    }
+
+private:
+    std::optional<From> m_from;
+    To m_to{};
+};
 
 // The writing part of every save; the caller owns the transaction.
 SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
@@ -150,9 +172,7 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                               ":Стоимость, :N_Багаж_Билет, :Багаж, :Предварит, :Куплено, :Примечание)%1")
                               .arg(db.dialect().returningId()));
         std::optional<qint64> baggage; // the last baggage number issued by this save
-        QString saleDateText;
-        QVariant saleDateValue;
-        bool saleDateRead = false;
+        LastRead<QString, QVariant> saleDates;
         for (const int r : marked) {
             SeatRow &row = grid.row(r);
             int ticketId = ticketIdOf(row);
@@ -187,13 +207,7 @@ SaveResult writeTrip(Database &db, Header &h, SeatGrid &grid)
                 }
                 row.text[ColBaggageNo] = eightDigits(++*baggage);
             }
-            // The rows of one save mostly share their sale date: it is parsed once.
-            if (row.text[ColSaleDate] != saleDateText || !saleDateRead) {
-                saleDateText = row.text[ColSaleDate];
-                saleDateValue = saleDate(saleDateText);
-                saleDateRead = true;
-            }
-            const QVariant bought = saleDateValue;
+            const QVariant bought = saleDates(row.text[ColSaleDate], saleDate);
             Statement &q = ticketId > 0 ? upd : ins;
             if (ticketId > 0)
                 q.bind(QStringLiteral("ID"), ticketId);
@@ -423,8 +437,7 @@ std::vector<StoredTicket> ticketsOf(Database &db, int tripId, bool all)
     // after every save.
     q.bind(QStringLiteral("Рейс_ID"), tripId).execDirect();
     std::vector<StoredTicket> tickets;
-    QVariant boughtStored;
-    QDate boughtDay;
+    LastRead<QVariant, QDate> days;
     while (q.next()) {
         StoredTicket t;
         t.hasSalePoint = !q.value(2).isNull();
@@ -441,14 +454,8 @@ std::vector<StoredTicket> ticketsOf(Database &db, int tripId, bool all)
         t.baggage = q.value(8).toDouble();
         t.advance = q.value(9).toBool();
         const QVariant bought = q.value(10);
-        if (!bought.isNull()) {
-            // Tickets of one trip are mostly sold on few days: each stored form is read once.
-            if (bought != boughtStored) {
-                boughtStored = bought;
-                boughtDay = toDateTime(bought).date();
-            }
-            t.bought = boughtDay;
-        }
+        if (!bought.isNull())
+            t.bought = days(bought, [](const QVariant &v) { return toDateTime(v).date(); });
         t.stop = q.value(11).toString();
         tickets.push_back(std::move(t));
     }
