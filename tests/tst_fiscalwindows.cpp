@@ -77,7 +77,7 @@ struct Env
         main.show(); // makes the ticket preview
         way.setDatabase(&t.db());
         way.setMainForm(&main);
-        Header h = demoSprinterHeader();
+        Header h = demoTripHeader();
         h.route.clear();
         SeatGrid g;
         layoutGrid(t.db(), g, 18, 2, dir.path(), h.route);

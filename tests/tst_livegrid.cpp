@@ -5,6 +5,7 @@
 
 #include "db/changewatcher.h"
 #include "db/statement.h"
+#include "gridinput.h"
 #include "recordingprompt.h"
 #include "register/tmainform.h"
 #include "sale/seatgridmodel.h"
@@ -83,15 +84,7 @@ struct Desk
 // seat 3 booked, seat 5 sold.
 int makeTrip(Database &db)
 {
-    Header h;
-    h.date = QDate::currentDate().addDays(1);
-    h.time = QTime(9, 15);
-    h.from = QStringLiteral("Тула");
-    h.to = QStringLiteral("Москва");
-    h.route = QStringLiteral("Тула — Москва");
-    h.plate = QStringLiteral("А123ВС 71");
-    h.driver = QStringLiteral("Громов Василий Петрович");
-    h.authorId = 1;
+    Header h = demoTripHeader(QStringLiteral("А123ВС 71"), QStringLiteral("Громов Василий Петрович"));
     const std::optional<Vehicle> bus = vehicleByPlate(db, h.plate);
     SeatGrid g;
     layoutGrid(db, g, bus->places, bus->noPlaces, QStringLiteral("/nonexistent"), h.route);

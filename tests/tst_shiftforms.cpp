@@ -82,7 +82,7 @@ struct Env
     // A trip on the demo Sprinter tomorrow, its tickets yet unsold.
     int makeTrip()
     {
-        Header h = demoSprinterHeader();
+        Header h = demoTripHeader();
         SeatGrid g;
         layoutGrid(t.db(), g, 18, 2, dir.path(), h.route);
         saveTrip(t.db(), h, g);

@@ -87,7 +87,7 @@ struct Env
     // A trip on the Sprinter (18 seats, 2 without), seat 3 booked and seat 5 sold.
     int makeTrip()
     {
-        Header h = demoSprinterHeader();
+        Header h = demoTripHeader();
         SeatGrid g;
         layoutGrid(t.db(), g, 18, 2, dir.path(), h.route);
         g.setText(3, ColPassenger, QStringLiteral("Иванов Пётр"));
@@ -303,7 +303,7 @@ void TestWayForm::saleThroughTheBox()
 
     // seat 8 sold by another workstation meanwhile
     auto other = e.t.openAnother();
-    Header h = demoSprinterHeader();
+    Header h = demoTripHeader();
     h.route.clear();
     h.authorId = 0;
     h.wayId = id;

@@ -24,8 +24,10 @@ inline void clickGridBox(TWayForm &way, int r, int column, bool checked)
     QCoreApplication::processEvents();
 }
 
-// The header of a trip on the demo database's Sprinter, tomorrow at 9:15 from Тула to Москва.
-inline Sale::Header demoSprinterHeader()
+// The header of a trip on a vehicle of the demo database, tomorrow at 9:15 from Тула to
+// Москва: the Sprinter, or the vehicle and driver given.
+inline Sale::Header demoTripHeader(const QString &plate = QStringLiteral("Т789ОР 77"),
+                                   const QString &driver = QStringLiteral("Белов Антон Игоревич"))
 {
     Sale::Header h;
     h.date = QDate::currentDate().addDays(1);
@@ -33,8 +35,8 @@ inline Sale::Header demoSprinterHeader()
     h.from = QStringLiteral("Тула");
     h.to = QStringLiteral("Москва");
     h.route = QStringLiteral("Тула — Москва");
-    h.plate = QStringLiteral("Т789ОР 77");
-    h.driver = QStringLiteral("Белов Антон Игоревич");
+    h.plate = plate;
+    h.driver = driver;
     h.authorId = 1;
     return h;
 }
